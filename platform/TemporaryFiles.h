@@ -1,36 +1,39 @@
-// The temporary files our atomic writers keep beside their targets, and the removal of those that a
-// killed process left behind. A writer fills a temporary file and renames it over the target only
-// when it is complete; a process killed in between leaves the temporary file. Each writer sweeps
-// the folder it writes to, removing only names that writers of ours make and only files that have
-// not changed for a minute, so a write in flight (even another program's) is never touched.
+// The names of the temporary files that AtomicFileWriter keeps beside its targets, and the removal
+// of those that a killed process left behind. One pattern for every writer,
+// ".<target name>.<process id>.<n>.zarn-tmp", so that the sweep never takes a file of any other
+// name, and no user's file ever carries such a name (a move renames a user's file only onto its
+// target). A file of the pattern whose status has not changed for a minute belongs to no write in
+// flight: every write and every rename sets the status-change time (st_ctime) to the present, and,
+// unlike the modification time, a rename does not carry it over from an older file and no file-time
+// call sets it back.
 #pragma once
 
 #include <ctime>
-#include <functional>
 #include <string>
 #include <string_view>
 
 class TemporaryFiles {
 public:
-    // A temporary file unchanged for this long belongs to no write in flight.
+    // A temporary file whose status is unchanged for this long belongs to no write in flight.
     static constexpr std::time_t kStaleSeconds = 60;
+    // The pattern's ending.
+    static constexpr std::string_view kSuffix = ".zarn-tmp";
 
-    // "<target>.<process id>.<n>.tmp": a name beside the target that no file uses yet ("" when
-    // none is found).
+    // A name of the pattern beside the target that no entry uses yet ("" when none is found). A
+    // long target name is cut so that the temporary name stays within the system's name limit.
     static std::string NameBeside(const std::string& target);
-    // TRUE for the file names NameBeside makes for a target whose name ends with the extension
-    // (".kpf"; letter case ignored; empty: any target).
-    static bool IsNameBeside(std::string_view fileName, std::string_view extension);
-    // RemoveStale for the names NameBeside makes beside files of the target's extension, in the
-    // target's folder: what every writer through NameBeside calls before it writes.
-    static int RemoveStaleBeside(const std::string& target, std::time_t now = std::time(nullptr));
-    // TRUE for "<prefix>XXXXXX", the names mkstemp makes of the template "<prefix>XXXXXX".
-    static bool IsMkstempName(std::string_view fileName, std::string_view prefix);
-    // TRUE for ".<name>.XXXXXX", the hidden names a download writes to before it is complete.
-    static bool IsHiddenMkstempName(std::string_view fileName);
+    // TRUE for a file name of the pattern (a name, not a path).
+    static bool IsTemporaryName(std::string_view fileName);
 
-    // Removes the regular files of the folder whose names isOurs claims and whose last change lies
-    // at least kStaleSeconds before now. The number removed.
-    static int RemoveStale(const std::string& folder, const std::function<bool(std::string_view)>& isOurs,
-                           std::time_t now = std::time(nullptr));
+    // Removes the regular files of the folder whose names are of the pattern and whose status last
+    // changed at least kStaleSeconds before now (Now() when not given). The number removed.
+    static int RemoveStale(const std::string& folder);
+    static int RemoveStale(const std::string& folder, std::time_t now);
+    // RemoveStale in the folder of the target: what every writer calls before it writes.
+    static int RemoveStaleBeside(const std::string& target);
+
+    // The time the sweeps judge by: the system's, or a test's clock (null restores the system's).
+    using ClockFunction = std::time_t (*)();
+    static std::time_t Now();
+    static void SetClock(ClockFunction clock);
 };
