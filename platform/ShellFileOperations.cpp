@@ -68,20 +68,6 @@ bool CopyTo(const fs::path& from, const fs::path& to)
     return true;
 }
 
-// Moves to a path where no entry is; never replaces one that appears there meanwhile.
-bool MoveTo(const fs::path& from, const fs::path& to)
-{
-    if (ShellFileOperations::RenameNoReplace(from.string(), to.string())) {
-        return true;
-    }
-    if (errno != EXDEV || !CopyTo(from, to)) {
-        return false;
-    }
-    std::error_code ec;
-    fs::remove_all(from, ec);
-    return !ec;
-}
-
 bool IsFolder(const fs::path& p)
 {
     std::error_code ec;
@@ -103,21 +89,100 @@ bool IsWithin(const fs::path& inner, const fs::path& folder)
     return true;
 }
 
+// TRUE when the folder that would hold target lies on the file system of source (as far as device
+// numbers tell: a bind mount still fails a rename with EXDEV, which the rename reports).
+bool OnOneFileSystem(const fs::path& source, const fs::path& target)
+{
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    struct stat a {};
+    struct stat b {};
+    return ::lstat(source.c_str(), &a) == 0 && ::stat(folder.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+}
+
+// Removes what a replace left under a temporary name. TRUE once nothing is left there: a sweep in
+// another process may be removing it at the same time.
+bool RemoveLeftover(const std::string& path)
+{
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    return !Exists(path);
+}
+
+// Removes the source of a move that was copied to another file system. A folder is first renamed to
+// a temporary name beside it: a process killed while removing it never leaves a part of it under its
+// own name, which a repeated move would take for the whole and move over the complete copy.
+bool RemoveMovedSource(const fs::path& from)
+{
+    std::error_code ec;
+    if (!IsFolder(from)) {
+        fs::remove(from, ec);
+        return !ec;
+    }
+    const std::string leftover = TemporaryFiles::NameBeside(from.string());
+    if (leftover.empty() || !ShellFileOperations::RenameNoReplace(from.string(), leftover)) {
+        return false;
+    }
+    Observe("source set aside");
+    const bool removed = RemoveLeftover(leftover);
+    Observe("removed");
+    return removed;
+}
+
+// Moves to a path where no entry is; never replaces one that appears there meanwhile.
+bool MoveTo(const fs::path& from, const fs::path& to)
+{
+    if (ShellFileOperations::RenameNoReplace(from.string(), to.string())) {
+        return true;
+    }
+    if (errno != EXDEV || !CopyTo(from, to)) {
+        return false;
+    }
+    return RemoveMovedSource(from);
+}
+
+// Puts entry in the place of the existing entry at target in two renames, neither of which can
+// replace anything: the existing entry is set aside under a temporary name beside it (returned in
+// aside), then entry is renamed onto the freed name. Should the second rename fail, the set-aside
+// entry is put back, and errno tells the second rename's failure (or the putting back's, when that
+// fails too). The entry's own name holds the entry until it is renamed away, and never anything
+// else. The one window: between the two renames the target's name is free and what it held is
+// under the temporary name; a process killed there leaves entry where it was and the entry it was
+// to replace to the sweep. Neither is lost before the entry has taken its place.
+bool SetAsideAndMoveIn(const fs::path& entry, const fs::path& target, std::string& aside)
+{
+    aside = TemporaryFiles::NameBeside(target.string());
+    if (aside.empty()) {
+        errno = EEXIST;
+        return false;
+    }
+    if (!ShellFileOperations::RenameNoReplace(target.string(), aside)) {
+        return false;
+    }
+    Observe("set aside");
+    if (ShellFileOperations::RenameNoReplace(entry.string(), target.string())) {
+        Observe("moved in");
+        return true;
+    }
+    const int saved = errno;
+    errno = ShellFileOperations::RenameNoReplace(aside, target.string()) ? saved : errno;
+    return false;
+}
+
 // Trades the two entries' places in one renameat2(RENAME_EXCHANGE): each path holds at every moment
-// one of the two, and neither is ever under a third name. On a file system that cannot exchange,
-// the entry at b is removed first and a then renamed into its free place; a stop between the two
-// loses only the entry that was being replaced.
-bool Exchange(const fs::path& a, const fs::path& b)
+// one of the two. The entry that was at b ends under a's name, so a must be a temporary name. On a
+// file system that cannot exchange, the entry at b is set aside and a renamed into its place
+// (SetAsideAndMoveIn). The path that holds the replaced entry goes to replaced.
+bool ExchangeWithTemporary(const fs::path& a, const fs::path& b, std::string& replaced)
 {
     if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) {
+        replaced = a.string();
+        Observe("exchanged");
         return true;
     }
     if (errno != EINVAL && errno != ENOSYS) {
         return false;
     }
-    std::error_code ec;
-    fs::remove_all(b, ec);
-    return !ec && ShellFileOperations::RenameNoReplace(a.string(), b.string());
+    return SetAsideAndMoveIn(a, b, replaced);
 }
 
 } // namespace
@@ -242,38 +307,41 @@ static bool ReplaceEntry(const std::string& source, const std::string& target, b
         }
         return !ec;
     }
-    // A folder can neither be renamed over a file nor over a folder that holds anything: the two
-    // entries trade places, and the replaced one, now at the source's path, is removed after. An
-    // entry that holds the other cannot trade places with it: refused before anything changes.
+    // A folder can neither be renamed over a file nor over a folder that holds anything. The entry
+    // at the target is set aside under a temporary name and the moved one renamed onto the freed
+    // name; the set-aside one is removed after. The source's name never holds anything but the
+    // source: an exchange of source and target would leave the replaced entry there, to be taken
+    // for the source by a repeated move after a kill. An entry that holds the other cannot take
+    // its place: refused before anything changes.
     if (IsWithin(to, from) || IsWithin(from, to)) {
         return false;
     }
-    if (!copy) {
-        if (Exchange(from, to)) {
-            Observe("exchanged");
-            fs::remove_all(from, ec);
-            return !ec;
+    if (!copy && OnOneFileSystem(from, to)) {
+        std::string aside;
+        if (SetAsideAndMoveIn(from, to, aside)) {
+            const bool removed = RemoveLeftover(aside);
+            Observe("removed");
+            return removed;
         }
         if (errno != EXDEV) {
             return false;
         }
     }
-    // A copy (or a move to another file system) is made beside the target first.
+    // A copy (or a move to another file system) is made beside the target first, then trades
+    // places with the target; the source of a move is removed only once the copy is in place.
     const std::string staged = TemporaryFiles::NameBeside(target);
     if (staged.empty() || !CopyTo(from, staged)) {
         return false;
     }
     Observe("copied beside");
-    if (!Exchange(staged, to)) {
-        fs::remove_all(staged, ec);
+    std::string replaced;
+    if (!ExchangeWithTemporary(staged, to, replaced)) {
+        RemoveLeftover(staged);
         return false;
     }
-    Observe("exchanged");
-    fs::remove_all(staged, ec);
-    if (!ec && !copy) {
-        fs::remove_all(from, ec);
-    }
-    return !ec;
+    const bool removed = RemoveLeftover(replaced);
+    Observe("removed");
+    return removed && (copy || RemoveMovedSource(from));
 }
 
 bool ShellFileOperations::CopyOrMove(const std::string& source, const std::string& target, bool copy,

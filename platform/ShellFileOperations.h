@@ -22,19 +22,25 @@ public:
     // Copies or moves one file (or folder) to the target path. An existing target, or an existing
     // entry whose name differs from the target's only in letter case, is replaced (its own name
     // kept), unless renameOnCollision is set: then the next free "name (n).ext" is used. The path
-    // actually written goes to finalTarget when given. A moved file or folder never has any name but
-    // its source and its target: a file replaces the target in one rename(2), a folder trades places
-    // with the target in one renameat2(RENAME_EXCHANGE) and the entry it replaced is removed from the
-    // source's path after. False on any failure; nothing is replaced then, except when what a move
-    // leaves behind (the replaced entry at the source's path, or the source after a copy to another
-    // file system) cannot be removed: it stays there.
+    // actually written goes to finalTarget when given. The source's name never holds anything but
+    // the source, and a moved entry never has a temporary name while it is the only copy: a file
+    // replaces the target in one rename(2); for a folder (or a file over a folder) the entry at the
+    // target is renamed aside to a temporary name beside it (TemporaryFiles), the moved entry renamed
+    // onto the freed name, and the set-aside entry removed. A copy, or a move to another file system,
+    // is copied beside the target under a temporary name and trades places with it; a moved folder's
+    // source is renamed to a temporary name only once the copy is in place, and then removed. So a
+    // process killed at any step leaves the source whole under its own name or at the target, and
+    // what it replaced only under a temporary name, for the sweep. False on any failure; nothing is
+    // replaced then, except when what a move leaves behind (the replaced entry, or the source after
+    // a copy to another file system) cannot be removed: it stays there.
     virtual bool CopyOrMove(const std::string& source, const std::string& target, bool copy,
                             bool renameOnCollision, std::string* finalTarget);
     // Deletes a file or folder, to the Trash when recycle is set. False on failure.
     virtual bool Delete(const std::string& path, bool recycle);
 
-    // Called after each step of a replace ("moved over", "copied over", "copied beside",
-    // "exchanged"), so that tests can look at, or stop, a replace between its steps (null: none).
+    // Called after each step of a replace ("moved over", "copied over", "copied beside", "set aside",
+    // "moved in", "exchanged", "source set aside", "removed"), so that tests can look at, or stop, a
+    // replace between its steps (null: none).
     using StepObserver = void (*)(const char* step);
     static void SetStepObserver(StepObserver observer);
 

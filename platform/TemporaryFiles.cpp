@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstdio>
 #include <dirent.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +37,27 @@ std::string FolderOf(const std::string& path)
         return ".";
     }
     return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// TRUE when the status of nothing in the folder, the folder included, changed after the given time.
+// Links are not followed. A copy in flight into the folder keeps changing the status of the file it
+// writes, however deep, though not that of the folder itself. A part that cannot be read counts as
+// changed: the folder is kept.
+bool UnchangedSince(const std::string& folder, std::time_t time)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec), end; it != end;
+         it.increment(ec)) {
+        if (ec) {
+            return false;
+        }
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || st.st_ctime > time) {
+            return false;
+        }
+    }
+    return !ec;
 }
 
 } // namespace
@@ -96,13 +119,23 @@ int TemporaryFiles::RemoveStale(const std::string& folder, std::time_t now)
         }
         const std::string path = folder + "/" + entry->d_name;
         struct stat st {};
-        // lstat: a link of that name is not ours, whatever it points at. A folder is not ours
-        // either: our writers make regular files only.
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || now - st.st_ctime < kStaleSeconds) {
+        // lstat: a link of that name is not ours, whatever it points at. A folder is a folder copy
+        // staged by a copy or move, or a replaced or moved folder on its way out: it goes whole,
+        // once nothing in it has changed for the time.
+        if (::lstat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) ||
+            now - st.st_ctime < kStaleSeconds) {
             continue;
         }
-        if (::unlink(path.c_str()) == 0) {
-            ++removed;
+        if (S_ISREG(st.st_mode)) {
+            if (::unlink(path.c_str()) == 0) {
+                ++removed;
+            }
+        } else if (UnchangedSince(path, now - kStaleSeconds)) {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+            if (!ec) {
+                ++removed;
+            }
         }
     }
     ::closedir(dir);

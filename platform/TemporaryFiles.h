@@ -1,11 +1,13 @@
 // The names of the temporary files that AtomicFileWriter keeps beside its targets, and the removal
 // of those that a killed process left behind. One pattern for every writer,
 // ".<target name>.<process id>.<n>.zarn-tmp", so that the sweep never takes a file of any other
-// name, and no user's file ever carries such a name (a move renames a user's file only onto its
-// target). A file of the pattern whose status has not changed for a minute belongs to no write in
-// flight: every write and every rename sets the status-change time (st_ctime) to the present, and,
-// unlike the modification time, a rename does not carry it over from an older file and no file-time
-// call sets it back.
+// name, and no user's file ever carries such a name while it is the only copy (a move renames a
+// user's file only onto its target; what a move replaces is set aside under the pattern, and a
+// copy is made beside its target under it, either of which may be a folder). A file of the pattern
+// whose status has not changed for a minute belongs to no write in flight: every write and every
+// rename sets the status-change time (st_ctime) to the present, and, unlike the modification time,
+// a rename does not carry it over from an older file and no file-time call sets it back. A folder
+// of the pattern goes whole once that holds for everything in it.
 #pragma once
 
 #include <ctime>
@@ -25,8 +27,10 @@ public:
     // TRUE for a file name of the pattern (a name, not a path).
     static bool IsTemporaryName(std::string_view fileName);
 
-    // Removes the regular files of the folder whose names are of the pattern and whose status last
-    // changed at least kStaleSeconds before now (Now() when not given). The number removed.
+    // Removes the regular files and folders of the folder whose names are of the pattern and whose
+    // status last changed at least kStaleSeconds before now (Now() when not given); a folder with
+    // everything in it, and only when nothing in it changed since. Links are never followed. The
+    // number removed.
     static int RemoveStale(const std::string& folder);
     static int RemoveStale(const std::string& folder, std::time_t now);
     // RemoveStale in the folder of the target: what every writer calls before it writes.

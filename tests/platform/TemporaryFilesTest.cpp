@@ -61,9 +61,9 @@ TEST(TemporaryFiles, NamesBesideTheTargetAreOursAndFitTheNameLimit)
     }
 }
 
-// A file of the pattern whose modification time lies a day back but whose status just changed (as a
+// An entry of the pattern whose modification time lies a day back but whose status just changed (as a
 // file renamed or written a moment ago) belongs to a write in flight: kept. A minute later it goes.
-// Files of any other name are kept however old, and so are a folder and a link of the pattern.
+// Files of any other name are kept however old, and so is a link of the pattern.
 TEST(TemporaryFiles, TheSweepJudgesByTheStatusChangeAndTakesOnlyOurFiles)
 {
     ScratchFolder dir;
@@ -81,11 +81,34 @@ TEST(TemporaryFiles, TheSweepJudgesByTheStatusChangeAndTakesOnlyOurFiles)
     EXPECT_EQ(TemporaryFiles::RemoveStale(dir.Path(), now + TemporaryFiles::kStaleSeconds - 2), 0);
     EXPECT_EQ(Entries(dir.Path()), all);
 
-    EXPECT_EQ(TemporaryFiles::RemoveStale(dir.Path(), now + TemporaryFiles::kStaleSeconds + 1), 1);
+    EXPECT_EQ(TemporaryFiles::RemoveStale(dir.Path(), now + TemporaryFiles::kStaleSeconds + 1), 2);
     all.erase(".mine.kpf.4711.1.zarn-tmp");
+    all.erase(".folder.4711.2.zarn-tmp");
     EXPECT_EQ(Entries(dir.Path()), all);
     EXPECT_EQ(TemporaryFiles::RemoveStale(dir.Path(), now + 365 * 24 * 3600), 0);
     EXPECT_EQ(Entries(dir.Path()), all);
+}
+
+// A folder of the pattern (a replaced folder, or a folder copy, that a killed move left) goes whole,
+// a minute after its last change, and a link in it is removed, not followed: what it points at stays.
+TEST(TemporaryFiles, TheSweepTakesAStaleFolderWholeAndNotWhatItsLinksPointAt)
+{
+    ScratchFolder dir;
+    const std::string folder = dir.File(".album.4711.1.zarn-tmp");
+    fs::create_directories(folder + "/inner/deeper");
+    WriteOld(folder + "/photo.jpg");
+    WriteOld(folder + "/inner/deeper/photo.jpg");
+    fs::create_directories(dir.File("kept"));
+    WriteOld(dir.File("kept/photo.jpg"));
+    fs::create_directory_symlink(dir.File("kept"), folder + "/inner/link");
+
+    const std::time_t now = std::time(nullptr);
+    EXPECT_EQ(TemporaryFiles::RemoveStale(dir.Path(), now + TemporaryFiles::kStaleSeconds - 2), 0);
+    EXPECT_TRUE(fs::exists(folder + "/inner/deeper/photo.jpg"));
+
+    EXPECT_EQ(TemporaryFiles::RemoveStale(dir.Path(), now + TemporaryFiles::kStaleSeconds + 1), 1);
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"kept"}));
+    EXPECT_EQ(Entries(dir.File("kept")), (std::set<std::string>{"photo.jpg"}));
 }
 
 // The writers' sweeps read the clock through TemporaryFiles::Now, which a test can move.
