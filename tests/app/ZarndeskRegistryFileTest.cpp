@@ -1,5 +1,6 @@
 // Zarndesk with a FIFO or an 8 GiB sparse file as its registry file starts as with a sound one, and
-// says once which file it did not read.
+// says once which file it did not read; as an ordinary user, with a registry file it may not read or
+// change, it says so once and keeps the file.
 #include "tests/support/qt/DamagedRegistryStart.h"
 #include "tests/support/qt/RegistryPermissionStart.h"
 
