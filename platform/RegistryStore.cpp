@@ -72,14 +72,22 @@ const char* ReasonText(RegistryRefusal why)
     case RegistryRefusal::NotRegularFile: return "it is not a regular file";
     case RegistryRefusal::TooLarge: return "it is larger than 16 MiB";
     case RegistryRefusal::Malformed: return "its content is malformed";
+    case RegistryRefusal::Unreadable: return "its permissions do not let the user read it";
+    case RegistryRefusal::ReadOnlyFile: return "it is read-only";
+    case RegistryRefusal::ReadOnlyFolder: return "its folder may not be written";
     case RegistryRefusal::None: break;
     }
     return "";
 }
 static_assert(RegistryStore::kMaxStoreBytes == std::size_t{16} << 20, "the refusal text names the ceiling");
 
-// Says once per process and file that a store file was not read: the programs then start with
-// empty settings, and the user learns why their settings are gone. The first refusal is also kept
+bool KeepsNoChanges(RegistryRefusal why)
+{
+    return why == RegistryRefusal::ReadOnlyFile || why == RegistryRefusal::ReadOnlyFolder;
+}
+
+// Says once per process and file that a store file was not read, or that changes to it are not
+// kept: the user learns why their settings are gone or do not stay. The first refusal is also kept
 // for the program's window to show.
 void ReportRefusal(const std::string& path, RegistryRefusal why)
 {
@@ -92,10 +100,17 @@ void ReportRefusal(const std::string& path, RegistryRefusal why)
             g_refusal = why;
         }
     }
-    std::fprintf(stderr,
-                 "%s: the settings file \"%s\" was not read: %s. The program starts with empty settings and "
-                 "leaves the file as it is.\n",
-                 program_invocation_short_name, path.c_str(), ReasonText(why));
+    if (KeepsNoChanges(why)) {
+        std::fprintf(stderr,
+                     "%s: the settings file \"%s\" cannot be written: %s. The program uses the settings it holds "
+                     "and does not keep changes to them.\n",
+                     program_invocation_short_name, path.c_str(), ReasonText(why));
+    } else {
+        std::fprintf(stderr,
+                     "%s: the settings file \"%s\" was not read: %s. The program starts with empty settings and "
+                     "leaves the file as it is.\n",
+                     program_invocation_short_name, path.c_str(), ReasonText(why));
+    }
     std::fflush(stderr);
 }
 
@@ -149,16 +164,23 @@ std::string RegistryStore::FullPath(HKEY root, const std::string& subPath)
 
 bool RegistryStore::IsWritable() const
 {
+    return WriteRefusal() == RegistryRefusal::None;
+}
+
+RegistryRefusal RegistryStore::WriteRefusal() const
+{
     struct stat st {};
     if (::stat(path_.c_str(), &st) == 0) {
-        return ModeAllowsWrite(st) && ::access(path_.c_str(), W_OK) == 0 &&
-               ::access(FolderOf(path_).c_str(), W_OK) == 0;
+        if (!ModeAllowsWrite(st) || ::access(path_.c_str(), W_OK) != 0) return RegistryRefusal::ReadOnlyFile;
+        // The file is replaced by a rename in its folder.
+        return ::access(FolderOf(path_).c_str(), W_OK) == 0 ? RegistryRefusal::None : RegistryRefusal::ReadOnlyFolder;
     }
     // No file yet: the nearest existing folder decides whether it can be made.
     std::filesystem::path folder = std::filesystem::path(path_).parent_path();
     std::error_code ec;
     while (!folder.empty() && !std::filesystem::exists(folder, ec)) folder = folder.parent_path();
-    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0 ? RegistryRefusal::None
+                                                                       : RegistryRefusal::ReadOnlyFolder;
 }
 
 RegistryRefusal RegistryStore::TakeRefusal(std::string* path)
@@ -175,25 +197,42 @@ RegStatus RegistryStore::Load(RegistryDocument* doc) const
     std::string text;
     const RegularFile::ReadResult read = RegularFile::ReadAll(path_, kMaxStoreBytes, text);
     if (read == RegularFile::ReadResult::Ok) {
-        if (doc->Parse(text)) return RegStatus::Ok;
-        ReportRefusal(path_, RegistryRefusal::Malformed);
-        return RegStatus::BadStore;
+        if (!doc->Parse(text)) {
+            ReportRefusal(path_, RegistryRefusal::Malformed);
+            return RegStatus::BadStore;
+        }
+        // A store the user may read but not write is used; that changes are not kept is said.
+        if (const RegistryRefusal why = WriteRefusal(); why != RegistryRefusal::None) ReportRefusal(path_, why);
+        return RegStatus::Ok;
     }
     doc->Parse({});
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) {
-        // A missing file is an empty store; any other failure to look at it denies access.
-        return errno == ENOENT || errno == ENOTDIR ? RegStatus::Ok : RegStatus::AccessDenied;
+        const int error = errno;
+        // A missing file is an empty store (said when it cannot be made); a file in a folder the
+        // user may not look into is one the user may not read.
+        if (error == ENOENT || error == ENOTDIR) {
+            if (const RegistryRefusal why = WriteRefusal(); why != RegistryRefusal::None) ReportRefusal(path_, why);
+            return RegStatus::Ok;
+        }
+        if (error != EACCES) return RegStatus::AccessDenied;
+        ReportRefusal(path_, RegistryRefusal::Unreadable);
+        return RegStatus::BadStore;
     }
     // A FIFO or a device would block the read or never end it, and a file far larger than any
     // store is a damaged one: neither is read, and neither is ever replaced (BadStore), so
-    // nothing the user had there is lost.
+    // nothing the user had there is lost. Nor is a file the user may not read: replacing it would
+    // lose the values it holds.
     if (read == RegularFile::ReadResult::TooLarge) {
         ReportRefusal(path_, RegistryRefusal::TooLarge);
         return RegStatus::BadStore;
     }
     if (!S_ISREG(st.st_mode)) {
         ReportRefusal(path_, RegistryRefusal::NotRegularFile);
+        return RegStatus::BadStore;
+    }
+    if (::faccessat(AT_FDCWD, path_.c_str(), R_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM)) {
+        ReportRefusal(path_, RegistryRefusal::Unreadable);
         return RegStatus::BadStore;
     }
     return RegStatus::AccessDenied;

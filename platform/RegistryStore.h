@@ -2,9 +2,11 @@
 // share. Reads parse the file as it is now; writes take an exclusive flock on "<file>.lock",
 // re-read the file, change it and replace it through AtomicFileWriter, so a reader always sees
 // either the old or the new file, and writers in other processes lose nothing. A store file that
-// cannot be read as one (not a regular file, larger than any store, malformed) reads as an empty
-// store and is never rewritten; the process says so once on its error stream, and keeps the first
-// such refusal for the programs to tell the user (TakeRefusal).
+// cannot be read as one (not a regular file, larger than any store, malformed, or one the user may
+// not read) reads as an empty store and is never rewritten. A store that is read but cannot be
+// written (the file read-only, or its folder not writable, so it can be neither replaced nor made)
+// is used as it is, and changes to it are not kept. Either way the process says so once on its
+// error stream, and keeps the first such refusal for the programs to tell the user (TakeRefusal).
 #pragma once
 
 #include "platform/RegistryDocument.h"
@@ -15,8 +17,9 @@
 #include <functional>
 #include <string>
 
-// Why a store file was not read.
-enum class RegistryRefusal { None, NotRegularFile, TooLarge, Malformed };
+// Why a store file was not read (NotRegularFile to Unreadable), or why changes to it are not kept
+// (ReadOnlyFile, ReadOnlyFolder).
+enum class RegistryRefusal { None, NotRegularFile, TooLarge, Malformed, Unreadable, ReadOnlyFile, ReadOnlyFolder };
 
 class RegistryStore {
 public:
@@ -47,7 +50,8 @@ public:
     bool IsWritable() const;
 
     // Reads and parses the file as it is now. A missing file is an empty store; a file that is
-    // refused gives an empty store and BadStore.
+    // refused gives an empty store and BadStore. A store that cannot be written is read as usual
+    // (Ok), and said once as a refusal.
     RegStatus Load(RegistryDocument* doc) const;
     // Locked read-change-write. The change returns Ok to have the file rewritten.
     RegStatus Modify(const std::function<RegStatus(RegistryDocument&)>& change) const;
@@ -57,5 +61,8 @@ public:
     static std::string FullPath(HKEY root, const std::string& subPath);
 
 private:
+    // None, or why the store cannot be written: ReadOnlyFile or ReadOnlyFolder.
+    RegistryRefusal WriteRefusal() const;
+
     std::string path_;
 };

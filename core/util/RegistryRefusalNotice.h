@@ -1,17 +1,24 @@
-// What the programs tell the user when their settings file could not be read (not a regular
-// file, far too large, or damaged): its name and why, and that they start with empty settings,
-// save no changes to them and leave the file as it was, so the user can mend or replace it.
+// What the programs tell the user when their settings file could not be read (not a regular file,
+// far too large, damaged, or one the user may not read): its name and why, and that they start
+// with empty settings, save no changes to them and leave the file as it was, so the user can mend
+// or replace it. When the file is read but cannot be written (read-only, or in a folder the user
+// may not write), its name and why, and that changes will not be kept.
 #pragma once
 
 #include <string>
 
 class RegistryRefusalNotice {
 public:
-    // Text ids: the message ("%s" the file, "%s" the reason) and the three reasons.
+    // Text ids: the message for a file not read ("%s" the file, "%s" the reason) and its reasons;
+    // the message for a file not written and its reasons.
     static constexpr int kTextMessage = 10025;
     static constexpr int kTextNotRegularFile = 10026;
     static constexpr int kTextTooLarge = 10027;
     static constexpr int kTextMalformed = 10028;
+    static constexpr int kTextUnreadable = 10029;
+    static constexpr int kTextNotWrittenMessage = 10030;
+    static constexpr int kTextReadOnlyFile = 10031;
+    static constexpr int kTextReadOnlyFolder = 10032;
 
     // The message for the first refusal of this process, once; empty when there was none or it
     // was taken already.

@@ -3,6 +3,7 @@
 #include "tests/support/ProcessCounters.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/FileText.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,119 @@ TEST_F(RegistryStoreTest, AFifoOrAHugeFileIsRefusedUnreadSaidOnceAndNeverRewritt
         RegistryKey created;
         EXPECT_EQ(refused.CreateKey(HKEY_LOCAL_MACHINE, "SOFTWARE", &created), RegStatus::Ok);
         EXPECT_EQ(refused.Load(&doc), RegStatus::Ok);
+    }
+}
+
+// A store as an ordinary user sees it, in a child that has taken on such a user (the superuser may
+// read and write any file). A file the user may not read, or one in a folder the user may not look
+// into, is refused like a damaged one: it reads as an empty store and is never replaced, so the
+// values it holds are not lost. A file that is read-only, or that sits (or would be made) in a
+// folder the user may not write, is read as usual, and changes to it are refused. Either is said
+// once on the error stream with the path and the reason; a sound store and a first start say
+// nothing.
+TEST_F(RegistryStoreTest, AStoreTheUserMayNotReadOrWriteIsSaidOnceAndLeftAsItIs)
+{
+    if (!OrdinaryUser::Possible()) GTEST_SKIP() << "this process cannot take on an ordinary user";
+    constexpr int kNoFile = -1;
+    struct Case {
+        const char* name; // also the folder's
+        mode_t folderMode;
+        int fileMode; // kNoFile: the store does not exist yet
+        RegStatus load;
+        bool valuesRead;
+        RegStatus write;
+        const char* said; // nullptr: nothing is said
+    };
+    const Case cases[] = {
+        {"unreadable", 0755, 0200, RegStatus::BadStore, false, RegStatus::BadStore,
+         "was not read: its permissions do not let the user read it"},
+        {"unsearchable-folder", 0600, 0644, RegStatus::BadStore, false, RegStatus::WriteFailed,
+         "was not read: its permissions do not let the user read it"},
+        {"read-only", 0755, 0444, RegStatus::Ok, true, RegStatus::AccessDenied, "cannot be written: it is read-only"},
+        {"read-only-folder", 0555, 0644, RegStatus::Ok, true, RegStatus::AccessDenied,
+         "cannot be written: its folder may not be written"},
+        {"missing-in-read-only-folder", 0555, kNoFile, RegStatus::Ok, false, RegStatus::AccessDenied,
+         "cannot be written: its folder may not be written"},
+        {"sound", 0755, 0644, RegStatus::Ok, true, RegStatus::Ok, nullptr},
+        {"first-start", 0755, kNoFile, RegStatus::Ok, false, RegStatus::Ok, nullptr},
+    };
+    const std::string stored = "ZARN REGISTRY 1\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"v\"=dword:00000001\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.File(c.name);
+        const std::string path = folder + "/registry.reg";
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        if (c.fileMode != kNoFile) WriteFile(path, stored);
+        ASSERT_TRUE(OrdinaryUser::Own(dir.Path()));
+        if (c.fileMode != kNoFile) {
+            ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.fileMode)), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        struct stat before {};
+        const bool existed = ::stat(path.c_str(), &before) == 0;
+
+        int answer[2] = {-1, -1};
+        int errors[2] = {-1, -1};
+        ASSERT_EQ(::pipe(answer), 0);
+        ASSERT_EQ(::pipe(errors), 0);
+        std::fflush(stderr);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::dup2(errors[1], STDERR_FILENO);
+            if (!OrdinaryUser::Become()) ::_exit(2);
+            const RegistryStore own(path);
+            RegistryDocument doc;
+            const RegStatus load = own.Load(&doc);
+            const bool read = doc.KeyExists("HKEY_LOCAL_MACHINE\\K");
+            RegistryDocument again;
+            own.Load(&again);
+            RegistryKey key;
+            own.OpenKey(HKEY_LOCAL_MACHINE, "K", RegAccess::Read, &key);
+            const RegStatus write = own.Modify([](RegistryDocument& d) {
+                RegistryDocument::SetValue(d.CreateKey("HKEY_LOCAL_MACHINE\\K"), "v", REG_DWORD, {2, 0, 0, 0});
+                return RegStatus::Ok;
+            });
+            const std::string result = std::to_string(static_cast<int>(load)) + " " + (read ? "read" : "unread") +
+                                       " " + std::to_string(static_cast<int>(write));
+            const bool sent = ::write(answer[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+            ::_exit(sent ? 0 : 3);
+        }
+        ::close(answer[1]);
+        ::close(errors[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const auto drain = [](int fd) {
+            std::string text;
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+            ::close(fd);
+            return text;
+        };
+        const std::string result = drain(answer[0]);
+        const std::string said = drain(errors[0]);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << said;
+
+        EXPECT_EQ(result, std::to_string(static_cast<int>(c.load)) + " " + (c.valuesRead ? "read" : "unread") + " " +
+                              std::to_string(static_cast<int>(c.write)));
+        const std::size_t at = said.find("\"" + path + "\"");
+        if (c.said == nullptr) {
+            EXPECT_EQ(said, "");
+        } else {
+            ASSERT_NE(at, std::string::npos) << said;
+            EXPECT_EQ(said.find(path, at + path.size() + 2), std::string::npos) << "said more than once:\n" << said;
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+        if (c.write != RegStatus::Ok) {
+            struct stat after {};
+            EXPECT_EQ(::stat(path.c_str(), &after) == 0, existed);
+            if (existed) {
+                EXPECT_EQ(after.st_ino, before.st_ino);
+                EXPECT_EQ(after.st_mode, before.st_mode);
+                EXPECT_EQ(ReadFile(path), stored);
+            }
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <functional>
+
 struct ProgramStartProbe {
     bool up = false;        // the line came within the bound
     qint64 tookMs = 0;      // from the start of the process to the line
@@ -23,9 +25,11 @@ struct ProgramStartProbe {
         return Run(program, env, QList<QByteArray>{line}, boundMs);
     }
 
-    // Up once every one of the lines has come, in any order.
+    // Up once every one of the lines has come, in any order. inChild, when given, runs in the child
+    // process before the program is started in it.
     static ProgramStartProbe Run(const QString& program, const QProcessEnvironment& env,
-                                 const QList<QByteArray>& lines, int boundMs = 30000)
+                                 const QList<QByteArray>& lines, int boundMs = 30000,
+                                 const std::function<void()>& inChild = {})
     {
         const auto allSaid = [&lines](const QByteArray& said) {
             for (const QByteArray& line : lines)
@@ -36,6 +40,7 @@ struct ProgramStartProbe {
         QProcess process;
         process.setProcessEnvironment(env);
         process.setReadChannel(QProcess::StandardError);
+        if (inChild) process.setChildProcessModifier(inChild);
         QElapsedTimer clock;
         clock.start();
         process.start(program, {});
