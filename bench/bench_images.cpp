@@ -331,7 +331,9 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (!MakeFiles()) {
-        std::fprintf(stderr, "could not write the chart photographs\n");
+        std::fprintf(stderr, "could not write the chart photographs in %s\n", TheFiles().dir.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(TheFiles().dir, ec);
         return 2;
     }
     benchmark::RegisterBenchmark("FittedLoad/jpeg", FittedLoad)

@@ -154,7 +154,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!MakeFolder()) {
-        std::fprintf(stderr, "could not write the photographs\n");
+        std::fprintf(stderr, "could not write the photographs in %s\n", g_dir.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -167,7 +167,9 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (!MakeSeries()) {
-        std::fprintf(stderr, "could not write the chart photographs\n");
+        std::fprintf(stderr, "could not write the chart photographs in %s\n", TheSeries().dir.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(TheSeries().dir, ec);
         return 2;
     }
     benchmark::RegisterBenchmark(benchrun::Pick("Calculation11x24MP/jpeg", "Calculation11x1MP/jpeg"),
