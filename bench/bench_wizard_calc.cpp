@@ -1,12 +1,13 @@
 // The wizard's calculation of 11 photographs of 24 megapixels (a Gradus I series written at start
 // as JPEG, one stop apart, through a camera's JPEG curve, so the darkest and lightest photographs
-// read clipped black and white as a camera's do) on its pool of threads, against the sum of the photographs' single MeasureChartPhoto
-// times divided by min(cores, 11): how close the pool comes to an ideal spread of the work. The
-// machine itself never spreads work ideally (shared caches, memory bandwidth, turbo clocks, other
-// loads), so the same spread is measured on plain arithmetic on the same threads, and the judged
-// ratio is the calculation's spread over the machine's: the pool's own cost. Everything runs
-// alternately in the same iterations; the ratios of the fastest runs are printed. The short run
-// (BenchRun.h) measures the same series once, at a small size.
+// read clipped black and white as a camera's do) on its pool of threads, against the sum of the
+// photographs' single MeasureChartPhoto times divided by min(cores, 11): how close the pool comes
+// to an ideal spread of the work. The machine itself never spreads work ideally (shared caches,
+// memory bandwidth, turbo clocks, other loads), so the same spread is measured on plain arithmetic
+// on the same threads, and the judged ratio is the calculation's spread over the machine's: the
+// pool's own cost. Everything runs alternately in the same iterations; the ratios of the fastest
+// runs are printed. A calculation that refuses the series or gives no result is a failed
+// measurement. The short run (BenchRun.h) measures the same series once, at a small size.
 #include "bench/BenchRun.h"
 #include "platform/UsableCores.h"
 #include "profilelib/ZarnLib_ChartMeasure.h"
