@@ -7,7 +7,9 @@
 // time it spends waiting for a simulator thread or for a processor on a busy machine does not
 // count, while its own system calls do. The HID simulators answer inside that thread, so their work
 // is counted as host time too; the T-310 simulator answers from its own thread behind a
-// pseudo-terminal. The elapsed time per exchange is shown beside it for information.
+// pseudo-terminal. The elapsed time per exchange is shown beside it for information. The short run
+// (BenchRun.h) writes a script of a few records once per family.
+#include "bench/BenchRun.h"
 #include "flash/CZarnflashHidLink.h"
 #include "flash/CZarnflashPlayer.h"
 #include "flash/CZarnflashSerialLink.h"
@@ -30,7 +32,7 @@
 namespace {
 
 constexpr std::uint32_t kRoundTripMs = 2;
-constexpr int kRecords = 4000;
+const int kRecords = benchrun::Pick(4000, 40);
 
 class NoMessages final : public FlashMessageTarget {
 public:
@@ -165,10 +167,16 @@ void BM_T310_FirmwareWrite(benchmark::State& state)
     Report(state, timing, exchanges, lines);
 }
 
-BENCHMARK(BM_T140_FirmwareWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_T520_FirmwareWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_T310_FirmwareWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_T140_FirmwareWrite)->Unit(benchmark::kMillisecond)->Apply(benchrun::OnceWhenShort);
+BENCHMARK(BM_T520_FirmwareWrite)->Unit(benchmark::kMillisecond)->Apply(benchrun::OnceWhenShort);
+BENCHMARK(BM_T310_FirmwareWrite)->Unit(benchmark::kMillisecond)->Apply(benchrun::OnceWhenShort);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const int failures = benchrun::RunAll();
+    benchmark::Shutdown();
+    return failures == 0 ? 0 : 1;
+}

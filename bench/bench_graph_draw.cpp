@@ -3,7 +3,8 @@
 // interactive window's whole repaint during a drag (off-screen image, graph, triangles, one copy)
 // against the same fill. Each pair runs alternately in the same iterations; the ratio of the two
 // fastest runs is printed (other work on the machine only ever adds time). A drag repaints on every
-// mouse move, so the ratio is the figure to keep low.
+// mouse move, so the ratio is the figure to keep low. The short run (BenchRun.h) draws each once.
+#include "bench/BenchRun.h"
 #include "ui/views/CET_GraphDraw.h"
 #include "ui/views/CKZARN_GparhWindow.h"
 
@@ -137,13 +138,19 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("GraphDraw", GraphDraw)->Iterations(60)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("WindowRepaint", WindowRepaint)->Iterations(60)->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RegisterBenchmark("GraphDraw", GraphDraw)
+        ->Iterations(60)
+        ->Apply(benchrun::OnceWhenShort)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WindowRepaint", WindowRepaint)
+        ->Iterations(60)
+        ->Apply(benchrun::OnceWhenShort)
+        ->Unit(benchmark::kMillisecond);
+    const int failures = benchrun::RunAll();
     benchmark::Shutdown();
     std::printf("\nRatios (fastest runs, measured side by side; keep low):\n");
     for (const Ratio& r : Ratios()) {
         std::printf("  %-66s %8.2f\n", r.name.c_str(), r.value);
     }
-    return 0;
+    return failures == 0 ? 0 : 1;
 }

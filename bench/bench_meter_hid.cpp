@@ -1,6 +1,8 @@
 // A full profile write and read per HID family against the simulated meter with a fixed simulated
 // round trip. Reports the exchanges of each operation and the host time per exchange as a fraction
-// of the round trip (how much the link's own work adds to what the wire costs).
+// of the round trip (how much the link's own work adds to what the wire costs). The short run
+// (BenchRun.h) makes each transfer once.
+#include "bench/BenchRun.h"
 #include "meter/CCommT140.h"
 #include "meter/CCommT520.h"
 #include "tests/support/SimHidDeviceSystem.h"
@@ -68,11 +70,17 @@ void BM_T520_WriteProfiles(benchmark::State& s) { RunProfiles<CCommT520, T520Tra
 void BM_T140_ReadAllProfiles(benchmark::State& s) { RunProfiles<CCommT140, T140TransferBlock>(s, false, false); }
 void BM_T140_WriteProfiles(benchmark::State& s) { RunProfiles<CCommT140, T140TransferBlock>(s, false, true); }
 
-BENCHMARK(BM_T520_ReadAllProfiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_T520_WriteProfiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_T140_ReadAllProfiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_T140_WriteProfiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_T520_ReadAllProfiles)->Unit(benchmark::kMillisecond)->Apply(benchrun::OnceWhenShort);
+BENCHMARK(BM_T520_WriteProfiles)->Unit(benchmark::kMillisecond)->Apply(benchrun::OnceWhenShort);
+BENCHMARK(BM_T140_ReadAllProfiles)->Unit(benchmark::kMillisecond)->Apply(benchrun::OnceWhenShort);
+BENCHMARK(BM_T140_WriteProfiles)->Unit(benchmark::kMillisecond)->Apply(benchrun::OnceWhenShort);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const int failures = benchrun::RunAll();
+    benchmark::Shutdown();
+    return failures == 0 ? 0 : 1;
+}

@@ -1,7 +1,9 @@
 // A full profile write (all three slots and the header) and a full profile read of the T-310 link
 // against the simulated meter on a pseudo-terminal, with a fixed simulated round trip per
 // exchange. Reports the exchanges of each operation next to the count the command set implies,
-// and the host's own time per exchange as a fraction of that round trip.
+// and the host's own time per exchange as a fraction of that round trip. The short run
+// (BenchRun.h) makes each transfer once.
+#include "bench/BenchRun.h"
 #include "tests/support/SimT310Rig.h"
 
 #include <benchmark/benchmark.h>
@@ -81,6 +83,13 @@ void BM_T310ReadAllProfiles(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_T310WriteAllProfiles)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_T310ReadAllProfiles)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_MAIN();
+BENCHMARK(BM_T310WriteAllProfiles)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(benchrun::OnceWhenShort);
+BENCHMARK(BM_T310ReadAllProfiles)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(benchrun::OnceWhenShort);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const int failures = benchrun::RunAll();
+    benchmark::Shutdown();
+    return failures == 0 ? 0 : 1;
+}

@@ -3,6 +3,11 @@
 // of the process to the first paint of its main window is taken (the line "main window shown" of
 // the start-up trace). Prints both medians and their ratio. Run by hand under a virtual display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/ci/bin/bench_startup [runs]
+// A Qt platform named in QT_QPA_PLATFORM (offscreen) serves as well. The short run (BenchRun.h)
+// starts each program once after the unmeasured first starts; a program that does not show its
+// window ends the benchmark with a failure.
+#include "bench/BenchRun.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -79,14 +84,18 @@ double Median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("QT_QPA_PLATFORM") == nullptr) {
         std::fprintf(stderr, "no display: run under xvfb-run -a -s \"-screen 0 1280x1024x24\"\n");
         return 1;
     }
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : benchrun::Pick(9, 1);
     const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    char folder[] = "/tmp/zarn-startup-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) return 1;
+    std::string folder = (std::filesystem::temp_directory_path() / "zarn-startup-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        std::fprintf(stderr, "could not make a folder in %s\n", folder.c_str());
+        return 1;
+    }
     const std::string home = folder;
     for (const char* sub : {"/run", "/data", "/config"}) std::filesystem::create_directories(home + sub);
     std::filesystem::permissions(home + "/run", std::filesystem::perms::owner_all);
@@ -103,6 +112,13 @@ int main(int argc, char** argv)
         bare.push_back(TimeToMarker((bin / "startup_bare_window").string(), {}));
     }
     std::filesystem::remove_all(home);
+    const auto failed = [](const std::vector<double>& times) {
+        return std::any_of(times.begin(), times.end(), [](double ms) { return ms < 0; });
+    };
+    if (failed(zarn) || failed(bare)) {
+        std::fprintf(stderr, "a start-up could not be measured\n");
+        return 1;
+    }
     const double z = Median(zarn);
     const double b = Median(bare);
     std::printf("start-up to the first paint of the main window, median of %d alternating runs\n", runs);

@@ -3,7 +3,10 @@
 // load, all thumbnails against 40 fitted loads divided by min(cores, 40), and the longest time the
 // user-interface thread went without running its event loop while they loaded (the gaps between
 // the ticks of a 1 ms timer). Strip passes and single fitted loads run alternately in the same
-// iterations; the fastest runs are compared.
+// iterations; the fastest runs are compared. The short run (BenchRun.h) makes one pass over 8
+// photographs of 1 megapixel; a photograph that does not load, or a pass that does not end within a
+// minute, ends the benchmark with a failure.
+#include "bench/BenchRun.h"
 #include "platform/UsableCores.h"
 #include "profilelib/ZarnExif_File.h"
 #include "profilelib/ZarnLib_Image.h"
@@ -23,13 +26,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <unistd.h>
 
 namespace {
 
-constexpr int kCount = 40, kPhotoW = 6000, kPhotoH = 4000;
+const int kCount = benchrun::Pick(40, 8), kPhotoW = benchrun::Pick(6000, 1260), kPhotoH = benchrun::Pick(4000, 840);
 
 std::filesystem::path g_dir;
 std::vector<std::string> g_paths;
@@ -57,19 +61,23 @@ double Now()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool AllLoaded(CKZARN_ThumbnailWnd& strip, bool* any)
+// Whether every record has its load's result; *any: whether one has; *failed: whether one failed.
+bool AllLoaded(CKZARN_ThumbnailWnd& strip, bool* any, bool* failed)
 {
     bool all = true;
     *any = false;
+    *failed = false;
     for (int i = 0; i < strip.GetCount(); ++i) {
         ExifInputValues* record = strip.GetRecordAt(i);
         record->Lock();
-        const bool loaded = record->loadResult != ExifInputValues::kNotLoaded;
+        const std::int32_t result = record->loadResult;
         record->Unlock();
+        const bool loaded = result != ExifInputValues::kNotLoaded;
         all = all && loaded;
         *any = *any || loaded;
+        *failed = *failed || (loaded && result != 0);
     }
-    return all;
+    return all && strip.GetCount() == kCount;
 }
 
 void BM_ThumbnailStrip(benchmark::State& state)
@@ -96,6 +104,7 @@ void BM_ThumbnailStrip(benchmark::State& state)
         start = Now();
         strip->SetFiles(g_paths);
         double first = 0, last = Now(), stall = 0;
+        bool failed = false, late = false;
         QEventLoop loop;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
@@ -104,10 +113,11 @@ void BM_ThumbnailStrip(benchmark::State& state)
             stall = std::max(stall, now - last);
             last = now;
             bool any = false;
-            const bool all = AllLoaded(*strip, &any);
+            const bool all = AllLoaded(*strip, &any, &failed);
             if (any && first == 0)
                 first = now - start;
-            if (all)
+            late = now - start > 60;
+            if (all || late)
                 loop.quit();
         });
         tick.start(1);
@@ -119,15 +129,23 @@ void BM_ThumbnailStrip(benchmark::State& state)
         g_fastAll = std::min(g_fastAll, all);
         g_stallMs = std::max(g_stallMs, stall * 1000.0);
         strip->StopLoading();
+        if (failed || late) {
+            state.SkipWithError(failed ? "a photograph did not load" : "the thumbnails did not load within a minute");
+            return;
+        }
     }
     g_firstRatio = g_fastFirst / g_fastLoad;
-    g_allRatio = g_fastAll / (kCount * g_fastLoad / std::min<unsigned>(cores, kCount));
+    g_allRatio = g_fastAll / (kCount * g_fastLoad / std::min(cores, static_cast<unsigned>(kCount)));
     state.counters["fitted_load_s"] = g_fastLoad;
     state.counters["first_thumbnail_s"] = g_fastFirst;
     state.counters["all_thumbnails_s"] = g_fastAll;
     state.counters["longest_stall_ms"] = g_stallMs;
 }
-BENCHMARK(BM_ThumbnailStrip)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThumbnailStrip)
+    ->Iterations(10)
+    ->Apply(benchrun::OnceWhenShort)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
@@ -136,11 +154,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (!MakeFolder()) {
-        std::fprintf(stderr, "could not write the photographs\n");
+        std::fprintf(stderr, "could not write the photographs in %s\n", g_dir.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int failures = benchrun::RunAll();
     benchmark::Shutdown();
     std::error_code ec;
     std::filesystem::remove_all(g_dir, ec);
@@ -148,9 +168,12 @@ int main(int argc, char** argv)
     std::printf("\nRatios (fastest runs, measured side by side; %u cores):\n", cores);
     std::printf("  %-62s %8.2f  (target at most 2) %s\n", "first thumbnail / one fitted load", g_firstRatio,
                 g_firstRatio <= 2 ? "met" : "NOT met");
-    std::printf("  %-62s %8.2f  (target at most 1.5) %s\n", "all thumbnails / (40 fitted loads / min(cores, 40))",
-                g_allRatio, g_allRatio <= 1.5 ? "met" : "NOT met");
+    const std::string all = "all thumbnails / (" + std::to_string(kCount) + " fitted loads / min(cores, " +
+                            std::to_string(kCount) + "))";
+    std::printf("  %-62s %8.2f  (target at most 1.5) %s\n", all.c_str(), g_allRatio,
+                g_allRatio <= 1.5 ? "met" : "NOT met");
     std::printf("  %-62s %8.1f ms (goal under 50 ms) %s\n", "longest user-interface stall while loading", g_stallMs,
                 g_stallMs < 50 ? "met" : "NOT met");
-    return 0;
+    // A missed target is reported above; only a measurement that could not be made fails.
+    return failures == 0 ? 0 : 1;
 }

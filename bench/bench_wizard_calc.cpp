@@ -1,10 +1,14 @@
 // The wizard's calculation of 11 photographs of 24 megapixels (a Gradus I series written at start
-// as JPEG) on its pool of threads, against the sum of the photographs' single MeasureChartPhoto
-// times divided by min(cores, 11): how close the pool comes to an ideal spread of the work. The
-// machine itself never spreads work ideally (shared caches, memory bandwidth, turbo clocks, other
-// loads), so the same spread is measured on plain arithmetic on the same threads, and the judged
-// ratio is the calculation's spread over the machine's: the pool's own cost. Everything runs
-// alternately in the same iterations; the ratios of the fastest runs are printed.
+// as JPEG, one stop apart, through a camera's JPEG curve, so the darkest and lightest photographs
+// read clipped black and white as a camera's do) on its pool of threads, against the sum of the
+// photographs' single MeasureChartPhoto times divided by min(cores, 11): how close the pool comes
+// to an ideal spread of the work. The machine itself never spreads work ideally (shared caches,
+// memory bandwidth, turbo clocks, other loads), so the same spread is measured on plain arithmetic
+// on the same threads, and the judged ratio is the calculation's spread over the machine's: the
+// pool's own cost. Everything runs alternately in the same iterations; the ratios of the fastest
+// runs are printed. A calculation that refuses the series or gives no result is a failed
+// measurement. The short run (BenchRun.h) measures the same series once, at a small size.
+#include "bench/BenchRun.h"
 #include "platform/UsableCores.h"
 #include "profilelib/ZarnLib_ChartMeasure.h"
 #include "profilelib/ZarnLib_Profile.h"
@@ -30,7 +34,7 @@
 
 namespace {
 
-constexpr int kPhotoW = 6000, kPhotoH = 4000, kCount = 11;
+constexpr int kCount = 11;
 
 struct Series {
     std::filesystem::path dir;
@@ -51,7 +55,8 @@ bool MakeSeries()
     s.data.target = 0;
     for (int i = 0; i < kCount; ++i) {
         const std::string path = (s.dir / ("photo" + std::to_string(i) + ".jpg")).string();
-        auto photo = wizardtest::WritePhoto(path, 1, i - 5, true, kPhotoW, kPhotoH);
+        auto photo = wizardtest::WritePhoto(path, 1, i - 5, true, benchrun::Pick(6000, wizardtest::kPhotoW),
+                                            benchrun::Pick(4000, wizardtest::kPhotoH), chartseries::JpegTone);
         if (!photo)
             return false;
         s.data.chosenPhotos.push_back(photo.release());
@@ -89,7 +94,8 @@ void CalculationOverSpread(benchmark::State& state)
     const auto calculationOn = [&](int threads) {
         ZarnLib_Profile profile;
         int code = -1;
-        return WizardCalculation(&s.data, &profile, WizardUserLevels{}, threads).Run(nullptr, &code) == 0;
+        return WizardCalculation(&s.data, &profile, WizardUserLevels{}, threads).Run(nullptr, &code) == 0 &&
+               code == WizardCalculation::kResultOk;
     };
     const auto calculation = [&] { return calculationOn(g_threads); };
     const auto sequential = [&] { return calculationOn(1); };
@@ -162,13 +168,17 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (!MakeSeries()) {
-        std::fprintf(stderr, "could not write the chart photographs\n");
+        std::fprintf(stderr, "could not write the chart photographs in %s\n", TheSeries().dir.c_str());
+        std::error_code ec;
+        std::filesystem::remove_all(TheSeries().dir, ec);
         return 2;
     }
-    benchmark::RegisterBenchmark("Calculation11x24MP/jpeg", CalculationOverSpread)
+    benchmark::RegisterBenchmark(benchrun::Pick("Calculation11x24MP/jpeg", "Calculation11x1MP/jpeg"),
+                                 CalculationOverSpread)
         ->Iterations(3)
+        ->Apply(benchrun::OnceWhenShort)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    const int failures = benchrun::RunAll();
     benchmark::Shutdown();
 
     const double target = 1.1;
@@ -188,5 +198,6 @@ int main(int argc, char** argv)
                 "plain arithmetic, same threads / (one thread / min(cores, 11))", g_machine);
     std::error_code ec;
     std::filesystem::remove_all(TheSeries().dir, ec);
-    return met ? 0 : 1;
+    // A missed target is reported above; only a measurement that could not be made fails.
+    return failures == 0 ? 0 : 1;
 }

@@ -57,7 +57,9 @@ scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DZARN_WERROR=ON "-DZARN_SA
   -DZARN_BENCH=OFF "${lines_only[@]}"
 run_ctest build/asan
 
-scripts/build.sh build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_WERROR=ON "${lines_only[@]}"
+# The benchmarks build here too and each runs once on small inputs (label bench): one that can no
+# longer measure fails the run; their timings are not judged.
+scripts/build.sh build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_WERROR=ON -DZARN_BENCH=ON "${lines_only[@]}"
 run_ctest build/ci
 
 printf '%s\n' "${summary[@]}"

@@ -15,8 +15,11 @@ namespace chartseries {
 
 constexpr int kPhotoW = 1260, kPhotoH = 840;
 
-// Patch levels 15..150.
+// Patch levels 15..150: within the range of a series of a few stops around the middle exposure.
 inline double Tone(double ev) { return 15 + 135 / (1 + std::exp(-1.1 * ev)); }
+// A camera's JPEG curve over its whole range, black at 0 and white at 255: a series many stops
+// wide (the eleven photographs of a Gradus I) reads clipped black and white at its two ends.
+inline double JpegTone(double ev) { return 255 / (1 + std::exp(-1.1 * ev)); }
 inline double ToneInverse(double level) { return -std::log(135 / (level - 15) - 1) / 1.1; }
 
 // How far (in EV) a profile point lies off the tone curve, with the curve's EV 0 at the centre level.
@@ -28,7 +31,8 @@ inline double OffToneCurve(double ev, double level, double centreLevel)
 // Marker rectangle of each kind in chart units.
 inline const double kBox[6][2] = {{230, 199}, {316, 166}, {275.5, 180.5}, {90, 60}, {72, 47}, {182, 120.4}};
 
-inline ZarnTest_ChartSpec Drawing(int kind, double exposure, int width = kPhotoW, int height = kPhotoH)
+inline ZarnTest_ChartSpec Drawing(int kind, double exposure, int width = kPhotoW, int height = kPhotoH,
+                                  double (*tone)(double) = Tone)
 {
     const double scale = 420.0 / width;
     ZarnTest_ChartSpec drawing;
@@ -44,16 +48,16 @@ inline ZarnTest_ChartSpec Drawing(int kind, double exposure, int width = kPhotoW
     drawing.stripePeriod = 12 / scale;
     drawing.crossLevel = 235;
     drawing.cardLevel = 25;
-    drawing.toneCurve = Tone;
+    drawing.toneCurve = tone;
     drawing.exposure = exposure;
     return drawing;
 }
 
 // Writes one photograph of the series; truth receives the chart's markers in photograph pixels.
 inline bool WritePhoto(const std::string& path, int kind, double exposure, bool jpeg, ZarnTest_ChartPoint truth[4],
-                       int width = kPhotoW, int height = kPhotoH)
+                       int width = kPhotoW, int height = kPhotoH, double (*tone)(double) = Tone)
 {
-    auto bitmap = ZarnTest_ChartPhoto::Render(Drawing(kind, exposure, width, height), truth);
+    auto bitmap = ZarnTest_ChartPhoto::Render(Drawing(kind, exposure, width, height, tone), truth);
     if (!bitmap)
         return false;
     const double seconds = std::pow(2.0, exposure - 4);

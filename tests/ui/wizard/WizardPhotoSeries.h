@@ -26,12 +26,13 @@ using chartseries::ToneInverse;
 inline int ShutterIndexOf(double exposure) { return static_cast<int>(std::lround(3 * (4 - exposure + 11))); }
 
 // Writes one photograph and returns its record as the thumbnail strip would hold it: Exif values,
-// checked, corners at the chart's markers in photograph pixels (scale 1).
+// checked, corners at the chart's markers in photograph pixels (scale 1). tone: the camera's curve.
 inline std::unique_ptr<CKZARN_WizFileData> WritePhoto(const std::string& path, int kind, double exposure, bool jpeg,
-                                                      int width = kPhotoW, int height = kPhotoH)
+                                                      int width = kPhotoW, int height = kPhotoH,
+                                                      double (*tone)(double) = Tone)
 {
     ZarnTest_ChartPoint truth[4];
-    if (!chartseries::WritePhoto(path, kind, exposure, jpeg, truth, width, height))
+    if (!chartseries::WritePhoto(path, kind, exposure, jpeg, truth, width, height, tone))
         return nullptr;
     ExifInputValues record;
     record.path = path;
