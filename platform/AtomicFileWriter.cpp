@@ -208,6 +208,11 @@ AtomicFileWriter::Failure AtomicFileWriter::LastFailure()
     return t_lastFailure;
 }
 
+void AtomicFileWriter::ClearLastFailure()
+{
+    Remember(std::string(), false);
+}
+
 void AtomicFileWriter::SetSyncCalls(const SyncCalls* calls)
 {
     g_calls.store(calls != nullptr ? calls : &kSystemCalls);
@@ -388,6 +393,8 @@ bool AtomicFileWriter::ReplaceThrough(const std::string& target, const std::func
     bool done = false;
     if (!fill(writer.temporary_)) {
         writer.Fail("the new content could not be written", 0);
+        // The caller's own content failed, not the file: the caller tells that in its own words.
+        Remember(std::string(), false);
     } else {
         // O_NOFOLLOW and the type check: only a regular file that fill made replaces the target.
         writer.fd_ = ::open(writer.temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

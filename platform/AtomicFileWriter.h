@@ -31,12 +31,14 @@ public:
     // Why the last write of a thread failed, for callers that only learn "failed" from the layers
     // between them and the writer: the text names the file and the reason, and readOnly is set when
     // the file was refused because this process may not write it. Empty after a write that
-    // succeeded.
+    // succeeded, and after one through a path whose fill failed (the caller's own failure).
     struct Failure {
         std::string text;
         bool readOnly = false;
     };
     static Failure LastFailure();
+    // Forgets it: for a caller that may fail before it reaches the writer.
+    static void ClearLastFailure();
 
     // The calls that end a temporary file. Tests replace them to make them fail; a replacement of
     // close must still close the descriptor.

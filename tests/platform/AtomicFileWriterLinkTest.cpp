@@ -5,6 +5,7 @@
 #include "platform/TemporaryFiles.h"
 
 #include "tests/support/FileText.h"
+#include "tests/support/OrdinaryUserChild.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -196,53 +195,6 @@ TEST(AtomicFileWriterLinks, TheTemporaryFileAndTheSweepAreBesideTheFinalTarget)
     EXPECT_TRUE(fs::is_symlink(dir.File("cfg/reg.reg")));
 }
 
-// What the child of a fork reports back: "" when every check held, else the first that did not.
-std::string RunInChild(const std::function<std::string()>& checks, bool* ran)
-{
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        const std::string result = checks();
-        const char* bytes = result.data();
-        std::size_t left = result.size();
-        while (left > 0) {
-            const ssize_t n = ::write(pipeFds[1], bytes, left);
-            if (n <= 0) break;
-            bytes += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string said;
-    char buffer[512];
-    ssize_t n = 0;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    *ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return said;
-}
-
-constexpr uid_t kNobody = 65534;
-constexpr const char* kCannotDrop = "cannot become an ordinary user";
-
-// Runs as an ordinary user: in a child that drops root to nobody, over a folder nobody owns.
-std::string AsOrdinaryUser(const std::string& folder, const std::function<std::string()>& checks, bool* ran)
-{
-    return RunInChild([&]() -> std::string {
-        if (::geteuid() == 0) {
-            if (::chown(folder.c_str(), kNobody, kNobody) != 0 || ::setgroups(0, nullptr) != 0 ||
-                ::setresgid(kNobody, kNobody, kNobody) != 0 || ::setresuid(kNobody, kNobody, kNobody) != 0) {
-                return kCannotDrop;
-            }
-        }
-        return checks();
-    }, ran);
-}
-
 // The identity of a file and its bytes: unchanged means not replaced, not rewritten.
 std::string Identity(const std::string& path)
 {
@@ -267,7 +219,7 @@ TEST(AtomicFileWriterLinks, AFileThisUserMayNotWriteIsRefusedAndLeftAsItIs)
     }
 
     bool ran = false;
-    const std::string said = AsOrdinaryUser(dir, [&]() -> std::string {
+    const std::string said = ordinaryuser::Run(dir, [&]() -> std::string {
         WriteFile(dir + "/Portrait.kpf", "kept");
         WriteFile(dir + "/Open.kpf", "old");
         if (::chmod((dir + "/Portrait.kpf").c_str(), 0444) != 0 ||
@@ -304,7 +256,7 @@ TEST(AtomicFileWriterLinks, AFileThisUserMayNotWriteIsRefusedAndLeftAsItIs)
         if (names != expected) return "something was left beside the files";
         return "";
     }, &ran);
-    if (said == kCannotDrop) GTEST_SKIP() << "running as root, and this system does not let a child become nobody";
+    if (said == ordinaryuser::kCannotDrop) GTEST_SKIP() << "running as root, and this system does not let a child become nobody";
     ASSERT_TRUE(ran) << said;
     EXPECT_EQ(said, "");
 }
