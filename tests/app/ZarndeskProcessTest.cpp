@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -88,7 +89,10 @@ protected:
 
     // Runs the program's simulated wizard session on the photographs in `photos` until it says
     // `line` (a refusal or the saved profile's listing) and the text after it up to the line's end.
-    QByteArray RunWizard(const QString& photos, const QString& name, const QByteArray& line)
+    // launcher: a program (and its arguments) that starts the program, as setpriv does for
+    // another user; empty to start it directly.
+    QByteArray RunWizard(const QString& photos, const QString& name, const QByteArray& line,
+                         const QStringList& launcher = {})
     {
         QProcessEnvironment env = env_;
         env.insert("ZARN_SIMULATED_METER", "T-520D");
@@ -97,7 +101,10 @@ protected:
         QProcess process;
         process.setProcessEnvironment(env);
         process.setReadChannel(QProcess::StandardError);
-        process.start(kProgram, {});
+        if (launcher.isEmpty())
+            process.start(kProgram, {});
+        else
+            process.start(launcher.front(), launcher.mid(1) + QStringList{kProgram});
         if (!process.waitForStarted(30000))
             return "(not started)";
         QByteArray said;
@@ -468,6 +475,63 @@ TEST_F(ZarndeskProcessTest, AProfileKeptAsALinkIsSavedThroughTheLink)
             EXPECT_EQ(entry.path().filename().string().find(".zarn-tmp"), std::string::npos) << entry.path();
         }
     }
+}
+
+// Run as an ordinary user, whose folder would let a rename replace any file in it: a profile the
+// user made read-only is not replaced from the wizard. The save is refused with a message naming
+// the file and why, and the file keeps its bytes, its mode and its identity. As root the program
+// is started as nobody (setpriv), over folders nobody owns.
+TEST_F(ZarndeskProcessTest, AsAnOrdinaryUserAReadOnlyProfileIsNotReplacedAndTheRefusalNamesIt)
+{
+    namespace fs = std::filesystem;
+    const QString photos = Path("photos");
+    ASSERT_TRUE(QDir().mkpath(photos));
+    const double exposures[3] = {-2, -1, 0};
+    for (int i = 0; i < 3; ++i) {
+        ZarnTest_ChartPoint truth[4];
+        ASSERT_TRUE(chartseries::WritePhoto((photos + "/p" + QString::number(i) + ".jpg").toStdString(), 2,
+                                            exposures[i], true, truth));
+    }
+    ASSERT_TRUE(QDir().mkpath(Path("data/Kestrin/Zarndesk/Profile")));
+    const std::string profile = Path("data/Kestrin/Zarndesk/Profile/Portrait.kpf").toStdString();
+    ASSERT_TRUE(TestProfileFiles::Write(profile, 3, 0, {100, 400}));
+    ASSERT_EQ(::chmod(profile.c_str(), 0444), 0);
+    QStringList launcher;
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty()) GTEST_SKIP() << "running as root without setpriv to become an ordinary user";
+        // Nobody must reach the built program: every folder on its way lets others pass.
+        for (fs::path on = fs::path(kProgram.toStdString()).parent_path(); on != on.root_path(); on = on.parent_path()) {
+            struct stat st {};
+            if (::stat(on.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+                GTEST_SKIP() << "an ordinary user cannot reach the built program through " << on;
+        }
+        constexpr uid_t kNobody = 65534;
+        ASSERT_EQ(::chmod(folder_.path().toUtf8().constData(), 0711), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.path().toStdString())) {
+            ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+        }
+        env_.insert("HOME", Path("data"));
+        launcher = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(profile.c_str(), &before), 0);
+    QFile original(QString::fromStdString(profile));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    const QByteArray refusal = QByteArray::fromStdString("\"" + profile + "\": it is read-only for this user, so it was left as it is");
+    const QByteArray said = RunWizard(photos, "Portrait", refusal, launcher);
+    EXPECT_TRUE(said.contains("zarndesk: prompt: " + QByteArray::fromStdString(Text(3062)) + "\n" + refusal + "\n"))
+        << said.constData();
+    EXPECT_FALSE(said.contains("pc list after the wizard")) << "the profile was saved";
+    struct stat after {};
+    ASSERT_EQ(::stat(profile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes);
 }
 
 // Under a virtual display, the start-up update check meets a server that answers and then sends a
