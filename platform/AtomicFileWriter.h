@@ -85,8 +85,8 @@ public:
     // Moves a file over the target in one rename(2): the target is at every moment either the old
     // file or the moved one, and the moved file never has another name. A link as target is kept
     // and the file moves over the end of its chain; a target that may not be written is refused
-    // (errno EACCES). False (errno that of the rename) when the rename failed; nothing has changed
-    // then.
+    // (errno EACCES), and so is a link that cannot be written through (errno ELOOP). False (errno
+    // that of the rename) when the rename failed; nothing has changed then.
     static bool MoveOver(const std::string& source, const std::string& target, std::string* error = nullptr);
 
 private:
