@@ -9,6 +9,7 @@
 #include "core/util/CIniFile.h"
 #include "core/util/CLangTable.h"
 #include "core/util/CThemeApi.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/PromptService.h"
 #include "platform/qt/InstanceActivationChannel.h"
 #include "platform/qt/QtMessageSink.h"
@@ -16,7 +17,9 @@
 #include <QObject>
 #include <QWidget>
 
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 
 namespace {
 CKestrinZarnApp* g_app = nullptr;
@@ -162,8 +165,12 @@ int CKestrinZarnApp::ExitInstance()
     CLangTable::Free();
     // Only the running instance writes the user file: one that gave up would overwrite it with
     // the copy it read at its start.
-    if (instanceLock_.IsOwned()) {
-        SaveUserSettings();
+    if (instanceLock_.IsOwned() && !SaveUserSettings()) {
+        // The windows are gone: the error stream is the one place left to say which file was not
+        // written and why (a read-only file, a link that leads nowhere).
+        std::fprintf(stderr, "%s: the user settings were not saved: %s\n", program_invocation_short_name,
+                     AtomicFileWriter::LastFailure().text.c_str());
+        std::fflush(stderr);
     }
     channel_.reset();
     instanceLock_.Release();

@@ -25,7 +25,8 @@ BOOL CreateFolderTree(const std::string& path);
 // Writes the file at target through a temporary file beside it (AtomicFileWriter::ReplaceThrough):
 // write fills the temporary file whose path it is given; only when it succeeded does that file
 // replace the target, so a failure leaves an old file at the target as it was (the temporary file
-// is removed).
+// is removed). A link at the target is written through; a target this user may not write, or a
+// link that leads nowhere, is refused, and AtomicFileWriter::LastFailure names it with the reason.
 BOOL ReplaceFileThroughTemporary(const std::string& target, const std::function<bool(const std::string&)>& write);
 // Creates, writes and deletes a temporary file in the folder; FALSE on any failure.
 BOOL IsFolderWritable(const std::string& folder);

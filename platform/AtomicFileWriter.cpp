@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -82,7 +84,134 @@ void Report(std::string* out, const std::string& error)
     }
 }
 
+thread_local AtomicFileWriter::Failure t_lastFailure;
+
+void Remember(const std::string& text, bool readOnly)
+{
+    t_lastFailure.text = text;
+    t_lastFailure.readOnly = readOnly;
+}
+
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+// The path a link's content names: an absolute one as it is, a relative one from the link's own
+// folder. The folder part is kept as written, not folded ("a/../b"), so that the system resolves
+// it as it resolves the link itself, even where a folder on the way is a link.
+std::string LinkTargetPath(const std::string& link, const std::string& content)
+{
+    if (content.front() == '/') {
+        return content;
+    }
+    const std::size_t slash = link.rfind('/');
+    return slash == std::string::npos ? content : link.substr(0, slash + 1) + content;
+}
+
+bool ReadLink(const std::string& link, std::string* content)
+{
+    std::vector<char> buffer(256);
+    while (true) {
+        const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
+        if (n < 0) {
+            return false;
+        }
+        if (static_cast<std::size_t>(n) < buffer.size()) {
+            content->assign(buffer.data(), static_cast<std::size_t>(n));
+            return true;
+        }
+        if (buffer.size() > (std::size_t{1} << 20)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Where a write to path must go: path itself, or the end of its chain of links. False with the
+// reason when the chain cannot be written through.
+bool FollowLinks(const std::string& path, std::string* destination, std::string* reason)
+{
+    std::string current = path;
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    while (true) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            const int error = errno;
+            if (current == path) {
+                // No link: a missing file is made, and any other trouble is met by the write.
+                *destination = path;
+                return true;
+            }
+            if (error == ENOENT) {
+                // A link to a file not yet there: the file is made where the link points, when that
+                // folder exists.
+                struct stat folder {};
+                if (::stat(FolderOf(current).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode)) {
+                    *destination = current;
+                    return true;
+                }
+                *reason = "it is a link to " + Quoted(current) + ", whose folder does not exist";
+                return false;
+            }
+            *reason = "it is a link to " + Quoted(current) + ", which cannot be reached (" +
+                      std::generic_category().message(error) + ")";
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *destination = current;
+            return true;
+        }
+        for (const auto& link : seen) {
+            if (link.first == st.st_dev && link.second == st.st_ino) {
+                *reason = "it is a link whose chain loops back to " + Quoted(current);
+                return false;
+            }
+        }
+        if (static_cast<int>(seen.size()) >= AtomicFileWriter::kMaxLinks) {
+            *reason = "it is a link through more than " + std::to_string(AtomicFileWriter::kMaxLinks) + " links";
+            return false;
+        }
+        seen.emplace_back(st.st_dev, st.st_ino);
+        std::string content;
+        const bool read = ReadLink(current, &content);
+        if (!read || content.empty()) {
+            const int error = read ? ENOENT : errno;
+            *reason = "the link " + Quoted(current) + " cannot be read (" + std::generic_category().message(error) + ")";
+            return false;
+        }
+        current = LinkTargetPath(current, content);
+    }
+}
+
+// EACCES, EPERM or EROFS when this process may not write the existing file; 0 otherwise (also
+// when it does not exist: the write makes it).
+int WriteDenied(const std::string& path)
+{
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+        return 0;
+    }
+    return errno == EACCES || errno == EPERM || errno == EROFS ? errno : 0;
+}
+
+std::string ReadOnlyReason(int error)
+{
+    return error == EROFS ? "it is on a read-only file system, so it was left as it is"
+                          : "it is read-only for this user, so it was left as it is";
+}
+
 } // namespace
+
+AtomicFileWriter::Failure AtomicFileWriter::LastFailure()
+{
+    return t_lastFailure;
+}
+
+void AtomicFileWriter::ClearLastFailure()
+{
+    Remember(std::string(), false);
+}
 
 void AtomicFileWriter::SetSyncCalls(const SyncCalls* calls)
 {
@@ -98,20 +227,45 @@ AtomicFileWriter::~AtomicFileWriter()
 
 bool AtomicFileWriter::Fail(const std::string& what, int error)
 {
-    error_ = "\"" + target_ + "\": " + what;
+    error_ = Quoted(target_);
+    if (!destination_.empty() && destination_ != target_) {
+        error_ += " (a link to " + Quoted(destination_) + ")";
+    }
+    error_ += ": " + what;
     if (error != 0) {
         error_ += " (" + std::generic_category().message(error) + ")";
     }
+    Remember(error_, readOnly_);
     return false;
+}
+
+bool AtomicFileWriter::Resolve()
+{
+    destination_.clear();
+    readOnly_ = false;
+    std::string reason;
+    if (!FollowLinks(target_, &destination_, &reason)) {
+        destination_.clear();
+        return Fail(reason, 0);
+    }
+    if (const int denied = WriteDenied(destination_); denied != 0) {
+        readOnly_ = true;
+        return Fail(ReadOnlyReason(denied), 0);
+    }
+    return true;
 }
 
 bool AtomicFileWriter::Begin()
 {
     Discard();
     error_.clear();
-    TemporaryFiles::RemoveStaleBeside(target_);
+    Remember(std::string(), false);
+    if (!Resolve()) {
+        return false;
+    }
+    TemporaryFiles::RemoveStaleBeside(destination_);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary_ = TemporaryFiles::NameBeside(target_);
+        temporary_ = TemporaryFiles::NameBeside(destination_);
         if (temporary_.empty()) {
             break;
         }
@@ -164,7 +318,7 @@ bool AtomicFileWriter::Finish()
     const SyncCalls* calls = g_calls.load();
     std::string failed;
     int error = 0;
-    if (::fchmod(fd_, mode_ ? *mode_ : ModeFor(target_)) != 0) {
+    if (::fchmod(fd_, mode_ ? *mode_ : ModeFor(destination_)) != 0) {
         failed = "the new file's mode could not be set";
         error = errno;
     } else if (calls->fsync(fd_) != 0) {
@@ -181,16 +335,17 @@ bool AtomicFileWriter::Finish()
         Discard();
         return Fail(failed, error);
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (::rename(temporary_.c_str(), destination_.c_str()) != 0) {
         error = errno;
         Discard();
         return Fail("the new file could not replace it", error);
     }
     created_ = false;
     temporary_.clear();
-    if (const int folderError = SyncFolder(FolderOf(target_)); folderError != 0) {
+    if (const int folderError = SyncFolder(FolderOf(destination_)); folderError != 0) {
         return Fail("it was replaced, but its folder could not be synced to the disk", folderError);
     }
+    Remember(std::string(), false);
     return true;
 }
 
@@ -222,8 +377,13 @@ bool AtomicFileWriter::ReplaceThrough(const std::string& target, const std::func
 {
     AtomicFileWriter writer(target);
     writer.mode_ = mode;
-    TemporaryFiles::RemoveStaleBeside(target);
-    writer.temporary_ = TemporaryFiles::NameBeside(target);
+    Remember(std::string(), false);
+    if (!writer.Resolve()) {
+        Report(error, writer.Error());
+        return false;
+    }
+    TemporaryFiles::RemoveStaleBeside(writer.destination_);
+    writer.temporary_ = TemporaryFiles::NameBeside(writer.destination_);
     if (writer.temporary_.empty()) {
         writer.Fail("no free temporary name beside it", 0);
         Report(error, writer.Error());
@@ -233,6 +393,8 @@ bool AtomicFileWriter::ReplaceThrough(const std::string& target, const std::func
     bool done = false;
     if (!fill(writer.temporary_)) {
         writer.Fail("the new content could not be written", 0);
+        // The caller's own content failed, not the file: the caller tells that in its own words.
+        Remember(std::string(), false);
     } else {
         // O_NOFOLLOW and the type check: only a regular file that fill made replaces the target.
         writer.fd_ = ::open(writer.temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -252,13 +414,20 @@ bool AtomicFileWriter::ReplaceThrough(const std::string& target, const std::func
 
 bool AtomicFileWriter::MoveOver(const std::string& source, const std::string& target, std::string* error)
 {
-    if (::rename(source.c_str(), target.c_str()) == 0) {
+    AtomicFileWriter writer(target);
+    Remember(std::string(), false);
+    if (!writer.Resolve()) {
+        Report(error, writer.Error());
+        errno = writer.readOnly_ ? EACCES : ELOOP;
+        return false;
+    }
+    if (::rename(source.c_str(), writer.destination_.c_str()) == 0) {
         Report(error, std::string());
         return true;
     }
     const int saved = errno;
-    Report(error, "\"" + target + "\": \"" + source + "\" could not be moved over it (" +
-                      std::generic_category().message(saved) + ")");
+    writer.Fail(Quoted(source) + " could not be moved over it", saved);
+    Report(error, writer.Error());
     errno = saved;
     return false;
 }

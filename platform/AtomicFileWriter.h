@@ -5,6 +5,15 @@
 // new name survives a power cut too. A failure at any step leaves the target as it was, removes
 // the temporary file and is reported with the file and the reason; the descriptor is always closed.
 // Every writer that replaces a file goes through this class.
+//
+// A symbolic link stays a link: the write goes to the end of its chain (a relative link is read
+// from the link's own folder), with the temporary file, the sweep and the folder's sync in that
+// file's folder, so the link and a file kept elsewhere through it stay as the user keeps them. A
+// link to a file not yet there makes that file, as writing through a link does everywhere; a chain
+// that loops, runs through more than kMaxLinks links, or ends in a folder that does not exist is
+// refused. A file this process may not write (access(2), so root may write anything, as the
+// system allows it) is refused and left as it is: a rename over it needs only its folder's
+// permission, and would replace a file the user made read-only behind their back.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +25,21 @@
 
 class AtomicFileWriter {
 public:
+    // The longest chain of links followed (the system's own limit).
+    static constexpr int kMaxLinks = 40;
+
+    // Why the last write of a thread failed, for callers that only learn "failed" from the layers
+    // between them and the writer: the text names the file and the reason, and readOnly is set when
+    // the file was refused because this process may not write it. Empty after a write that
+    // succeeded, and after one through a path whose fill failed (the caller's own failure).
+    struct Failure {
+        std::string text;
+        bool readOnly = false;
+    };
+    static Failure LastFailure();
+    // Forgets it: for a caller that may fail before it reaches the writer.
+    static void ClearLastFailure();
+
     // The calls that end a temporary file. Tests replace them to make them fail; a replacement of
     // close must still close the descriptor.
     struct SyncCalls {
@@ -33,7 +57,8 @@ public:
     // 0666 less the process's umask.
     void SetMode(mode_t mode) { mode_ = mode; }
 
-    // Removes stale temporary files from the target's folder and creates a new one for writing.
+    // Follows the target's links, refuses a file that may not be written, removes stale temporary
+    // files from the folder of the file written and creates a new one there for writing.
     bool Begin();
     // Appends bytes to the temporary file (a download writes piece by piece).
     bool Write(const void* data, std::size_t size);
@@ -44,6 +69,8 @@ public:
     void Discard();
 
     const std::string& Target() const { return target_; }
+    // The file the bytes go to: the target, or the end of its chain of links (set by Begin).
+    const std::string& Destination() const { return destination_; }
     const std::string& TemporaryPath() const { return temporary_; }
     // Why the last step failed, naming the file ("" when nothing failed).
     const std::string& Error() const { return error_; }
@@ -56,18 +83,25 @@ public:
     static bool ReplaceThrough(const std::string& target, const std::function<bool(const std::string&)>& fill,
                                std::optional<mode_t> mode = std::nullopt, std::string* error = nullptr);
     // Moves a file over the target in one rename(2): the target is at every moment either the old
-    // file or the moved one, and the moved file never has another name. False (errno that of the
-    // rename) when the rename failed; nothing has changed then.
+    // file or the moved one, and the moved file never has another name. A link as target is kept
+    // and the file moves over the end of its chain; a target that may not be written is refused
+    // (errno EACCES), and so is a link that cannot be written through (errno ELOOP). False (errno
+    // that of the rename) when the rename failed; nothing has changed then.
     static bool MoveOver(const std::string& source, const std::string& target, std::string* error = nullptr);
 
 private:
     bool Fail(const std::string& what, int error);
+    // Sets destination_ to the end of the target's chain of links and checks that it may be
+    // written; false (reported) when it may not.
+    bool Resolve();
     bool Finish(); // the steps of Commit after the content is written
 
     std::string target_;
+    std::string destination_;
     std::string temporary_;
     std::optional<mode_t> mode_;
     int fd_ = -1;
     bool created_ = false;
     std::string error_;
+    bool readOnly_ = false;
 };

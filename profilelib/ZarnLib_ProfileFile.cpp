@@ -407,6 +407,8 @@ int LoadProfile(const ZarnLibString* path, ZarnLib_Profile* profile)
 
 int SaveProfile(const ZarnLibString* path, const ZarnLib_Profile* profile)
 {
+    // A failure here is this save's own, not one of an earlier write (AtomicFileWriter::LastFailure).
+    AtomicFileWriter::ClearLastFailure();
     if (path == nullptr || profile == nullptr) {
         return -1;
     }

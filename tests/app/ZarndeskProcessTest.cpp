@@ -25,6 +25,8 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,7 +89,10 @@ protected:
 
     // Runs the program's simulated wizard session on the photographs in `photos` until it says
     // `line` (a refusal or the saved profile's listing) and the text after it up to the line's end.
-    QByteArray RunWizard(const QString& photos, const QString& name, const QByteArray& line)
+    // launcher: a program (and its arguments) that starts the program, as setpriv does for
+    // another user; empty to start it directly.
+    QByteArray RunWizard(const QString& photos, const QString& name, const QByteArray& line,
+                         const QStringList& launcher = {})
     {
         QProcessEnvironment env = env_;
         env.insert("ZARN_SIMULATED_METER", "T-520D");
@@ -96,7 +101,10 @@ protected:
         QProcess process;
         process.setProcessEnvironment(env);
         process.setReadChannel(QProcess::StandardError);
-        process.start(kProgram, {});
+        if (launcher.isEmpty())
+            process.start(kProgram, {});
+        else
+            process.start(launcher.front(), launcher.mid(1) + QStringList{kProgram});
         if (!process.waitForStarted(30000))
             return "(not started)";
         QByteArray said;
@@ -366,6 +374,164 @@ TEST_F(ZarndeskProcessTest, TheWizardMakesTheSameProfileWithAStreakOutsideTheMea
         EXPECT_NEAR(points[0][i].x, points[1][i].x, 0.1) << "point " << i;
         EXPECT_NEAR(points[0][i].y, points[1][i].y, 1.0) << "point " << i;
     }
+}
+
+// Settings kept as links into another folder (a synced or versioned one): the program reads and
+// writes them through the links. After a start and a close the links are links still, pointing
+// where they did, and the files they point at hold the program's writes; the registry file is
+// named relative to the working folder, as a user may set it.
+TEST_F(ZarndeskProcessTest, SettingsFilesKeptAsLinksStayLinksAndTheirTargetsGetTheWrites)
+{
+    namespace fs = std::filesystem;
+    const std::string root = folder_.path().toStdString();
+    for (const char* sub : {"cfg", "dotfiles", "data/Kestrin/Zarndesk"}) fs::create_directories(root + "/" + sub);
+    {
+        QFile reg(Path("dotfiles/zarn.reg"));
+        ASSERT_TRUE(reg.open(QIODevice::WriteOnly));
+        reg.write("ZARN REGISTRY 1\n");
+    }
+    ASSERT_EQ(::symlink("../dotfiles/zarn.reg", (root + "/cfg/reg.reg").c_str()), 0);
+    // The user settings' link points at a file not yet made: the program's write makes it there.
+    ASSERT_EQ(::symlink("../../../dotfiles/user.ini", (root + "/data/Kestrin/Zarndesk/KZARN_User.ini").c_str()), 0);
+    env_.insert("ZARN_REGISTRY_FILE", "cfg/reg.reg");
+    env_.insert("ZARN_SIMULATED_METER", "T-520D");
+    env_.insert("ZARN_SIMULATED_CLOSE_ON_INPUT", "1");
+
+    QProcess process;
+    process.setProcessEnvironment(env_);
+    process.setWorkingDirectory(folder_.path());
+    process.setReadChannel(QProcess::StandardError);
+    process.start(kProgram, {});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    QByteArray said;
+    const bool running = WaitForLine(process, &said, "zarndesk: main window running\n");
+    process.write("close\n");
+    const bool ended = running && process.waitForFinished(30000);
+    said += process.readAllStandardError();
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(30000);
+    }
+    ASSERT_TRUE(running) << said.constData();
+    ASSERT_TRUE(ended) << said.constData();
+    EXPECT_EQ(process.exitCode(), 0) << said.constData();
+
+    ASSERT_TRUE(fs::is_symlink(root + "/cfg/reg.reg"));
+    EXPECT_EQ(fs::read_symlink(root + "/cfg/reg.reg").string(), "../dotfiles/zarn.reg");
+    QFile reg(Path("dotfiles/zarn.reg"));
+    ASSERT_TRUE(reg.open(QIODevice::ReadOnly));
+    const QByteArray stored = reg.readAll();
+    EXPECT_TRUE(stored.startsWith("ZARN REGISTRY 1\n")) << stored.constData();
+    EXPECT_TRUE(stored.contains("[HKEY_")) << "the program's settings did not reach the link's target: "
+                                           << stored.constData();
+    const std::string userLink = root + "/data/Kestrin/Zarndesk/KZARN_User.ini";
+    ASSERT_TRUE(fs::is_symlink(userLink));
+    EXPECT_EQ(fs::read_symlink(userLink).string(), "../../../dotfiles/user.ini");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root + "/dotfiles/user.ini")));
+    EXPECT_GT(fs::file_size(root + "/dotfiles/user.ini"), 0u);
+    // Nothing is left beside the links or their targets.
+    for (const char* sub : {"cfg", "dotfiles", "data/Kestrin/Zarndesk"}) {
+        for (const auto& entry : fs::directory_iterator(root + "/" + sub)) {
+            EXPECT_EQ(entry.path().filename().string().find(".zarn-tmp"), std::string::npos) << entry.path();
+        }
+    }
+}
+
+// A profile kept as a link into a synced folder is saved over from the wizard: the user is asked
+// whether to replace it, the link stays as it was, and the file it points at holds the new profile.
+TEST_F(ZarndeskProcessTest, AProfileKeptAsALinkIsSavedThroughTheLink)
+{
+    namespace fs = std::filesystem;
+    const std::string root = folder_.path().toStdString();
+    const QString photos = Path("photos");
+    ASSERT_TRUE(QDir().mkpath(photos));
+    const double exposures[3] = {-2, -1, 0};
+    for (int i = 0; i < 3; ++i) {
+        ZarnTest_ChartPoint truth[4];
+        ASSERT_TRUE(chartseries::WritePhoto((photos + "/p" + QString::number(i) + ".jpg").toStdString(), 2,
+                                            exposures[i], true, truth));
+    }
+    fs::create_directories(root + "/synced");
+    fs::create_directories(root + "/data/Kestrin/Zarndesk/Profile");
+    const std::string synced = root + "/synced/Portrait.kpf";
+    ASSERT_TRUE(TestProfileFiles::Write(synced, 3, 0, {100, 400}));
+    const std::string link = root + "/data/Kestrin/Zarndesk/Profile/Portrait.kpf";
+    ASSERT_EQ(::symlink("../../../../synced/Portrait.kpf", link.c_str()), 0);
+
+    const QByteArray listed = "zarndesk: pc list after the wizard: ";
+    const QByteArray said = RunWizard(photos, "Portrait", listed);
+    ASSERT_TRUE(LineAfter(said, listed).split(',').contains("Portrait")) << said.constData();
+    EXPECT_TRUE(said.contains(QByteArray::fromStdString("zarndesk: prompt: Portrait" + Text(10001) + "\n")))
+        << said.constData();
+
+    ASSERT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link).string(), "../../../../synced/Portrait.kpf");
+    ZarnLib_Profile saved;
+    const ZarnLibString file(synced.c_str());
+    ASSERT_EQ(LoadProfile(&file, &saved), 0);
+    EXPECT_EQ(saved.TableCount(), 1) << "the synced file still holds the old profile";
+    for (const char* sub : {"synced", "data/Kestrin/Zarndesk/Profile"}) {
+        for (const auto& entry : fs::directory_iterator(root + "/" + sub)) {
+            EXPECT_EQ(entry.path().filename().string().find(".zarn-tmp"), std::string::npos) << entry.path();
+        }
+    }
+}
+
+// Run as an ordinary user, whose folder would let a rename replace any file in it: a profile the
+// user made read-only is not replaced from the wizard. The save is refused with a message naming
+// the file and why, and the file keeps its bytes, its mode and its identity. As root the program
+// is started as nobody (setpriv), over folders nobody owns.
+TEST_F(ZarndeskProcessTest, AsAnOrdinaryUserAReadOnlyProfileIsNotReplacedAndTheRefusalNamesIt)
+{
+    namespace fs = std::filesystem;
+    const QString photos = Path("photos");
+    ASSERT_TRUE(QDir().mkpath(photos));
+    const double exposures[3] = {-2, -1, 0};
+    for (int i = 0; i < 3; ++i) {
+        ZarnTest_ChartPoint truth[4];
+        ASSERT_TRUE(chartseries::WritePhoto((photos + "/p" + QString::number(i) + ".jpg").toStdString(), 2,
+                                            exposures[i], true, truth));
+    }
+    ASSERT_TRUE(QDir().mkpath(Path("data/Kestrin/Zarndesk/Profile")));
+    const std::string profile = Path("data/Kestrin/Zarndesk/Profile/Portrait.kpf").toStdString();
+    ASSERT_TRUE(TestProfileFiles::Write(profile, 3, 0, {100, 400}));
+    ASSERT_EQ(::chmod(profile.c_str(), 0444), 0);
+    QStringList launcher;
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty()) GTEST_SKIP() << "running as root without setpriv to become an ordinary user";
+        // Nobody must reach the built program: every folder on its way lets others pass.
+        for (fs::path on = fs::path(kProgram.toStdString()).parent_path(); on != on.root_path(); on = on.parent_path()) {
+            struct stat st {};
+            if (::stat(on.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+                GTEST_SKIP() << "an ordinary user cannot reach the built program through " << on;
+        }
+        constexpr uid_t kNobody = 65534;
+        ASSERT_EQ(::chmod(folder_.path().toUtf8().constData(), 0711), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.path().toStdString())) {
+            ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+        }
+        env_.insert("HOME", Path("data"));
+        launcher = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(profile.c_str(), &before), 0);
+    QFile original(QString::fromStdString(profile));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+
+    const QByteArray refusal = QByteArray::fromStdString("\"" + profile + "\": it is read-only for this user, so it was left as it is");
+    const QByteArray said = RunWizard(photos, "Portrait", refusal, launcher);
+    EXPECT_TRUE(said.contains("zarndesk: prompt: " + QByteArray::fromStdString(Text(3062)) + "\n" + refusal + "\n"))
+        << said.constData();
+    EXPECT_FALSE(said.contains("pc list after the wizard")) << "the profile was saved";
+    struct stat after {};
+    ASSERT_EQ(::stat(profile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), bytes);
 }
 
 // Under a virtual display, the start-up update check meets a server that answers and then sends a

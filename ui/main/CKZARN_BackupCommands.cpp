@@ -4,6 +4,7 @@
 #include "core/ShellFileUtility.h"
 #include "core/ShellPathUtility.h"
 #include "core/util/CLangTable.h"
+#include "core/util/FileWriteFailureText.h"
 #include "meter/CKZARN_LMCtrl.h"
 #include "meter/CKZARN_TransferData.h"
 #include "meter/CZarnCommand.h"
@@ -153,7 +154,11 @@ void CKZARN_BackupCommands::ReceiveBackup()
             file.close();
             return !file.fail();
         });
-        if (!written) Exclaim(kTextCannotCreate);
+        // A refusal (a read-only file, a link that leads nowhere) is named with its reason.
+        if (!written) {
+            QtPromptService::Current().MessageBox(nullptr, FileWriteFailureText::With(GetLangString(kTextCannotCreate)),
+                                                  GetLangString(1000), MB_OK | MB_ICONEXCLAMATION);
+        }
         return;
     }
 }

@@ -4,6 +4,7 @@
 #include "core/ShellFileUtility.h"
 #include "core/ShellPathUtility.h"
 #include "core/util/CLangTable.h"
+#include "core/util/FileWriteFailureText.h"
 #include "platform/PromptService.h"
 #include "platform/ShellFileOperations.h"
 #include "ui/controls/CKZARN_OpenProfileDlg.h"
@@ -27,6 +28,7 @@ constexpr int kTextBadImportName = 10016;
 constexpr int kTextImportExists = 6024;
 constexpr int kTextExportExists = 6025;
 constexpr int kTextExportFailed = 6026;
+constexpr int kTextImportFailed = 6028;
 constexpr int kTextHandMadeV2 = 6027;
 constexpr int kTextImportTitle = 6020;
 constexpr int kTextExportCaption = 6022;
@@ -197,12 +199,17 @@ void CKZARN_ProfileCommands::Import(QWidget* /*owner*/, CKZARN_MainProfileForm* 
         }
         // The file is copied and converted beside the destination, which is replaced only when both
         // worked: a failed import leaves an existing profile as it was.
+        bool copyFailed = false;
         const bool done = ReplaceFileThroughTemporary(destination, [&](const std::string& temporary) {
-            return CopyOrMoveFile(source, temporary, TRUE, FALSE) != FALSE &&
-                   (version != 2 || CKZARN_Common::ConvertProfileVersion(temporary, 3, 0) == 0);
+            copyFailed = !(CopyOrMoveFile(source, temporary, TRUE, FALSE) != FALSE &&
+                           (version != 2 || CKZARN_Common::ConvertProfileVersion(temporary, 3, 0) == 0));
+            return !copyFailed;
         });
         if (!done) {
-            Exclaim(CKZARN_Common::CannotLoadProfileText(source));
+            // A source that could not be copied is the source's fault; a destination that may not
+            // be replaced (read-only, a link that leads nowhere) is named with its reason.
+            Exclaim(copyFailed ? CKZARN_Common::CannotLoadProfileText(source)
+                               : FileWriteFailureText::With(GetLangString(kTextImportFailed)));
             RefreshPc(page);
             return;
         }
@@ -262,7 +269,7 @@ void CKZARN_ProfileCommands::Export(QWidget* owner)
                                      CKZARN_Common::ConvertProfileVersion(temporary, 2, 0) == 0));
         });
         if (!done) {
-            Exclaim(GetLangString(kTextExportFailed));
+            Exclaim(FileWriteFailureText::With(GetLangString(kTextExportFailed)));
             return;
         }
     }

@@ -79,8 +79,6 @@ constexpr ComboTextItem kLightItems[] = {{106, 0}, {107, 1}, {0, 0}};
 constexpr ComboTextItem kMeteringItems[] = {{111, 0}, {112, 1}, {0, 0}};
 
 constexpr int kPlaceholderTextId = 132;
-constexpr int kReadOnlyTextId = 20003;
-constexpr int kSaveFailedTextId = 20004;
 constexpr int kAskSaveTextId = 5001;
 
 // The point of each field, and each point's (level field, EV field); CNT has no EV field.
@@ -509,8 +507,7 @@ int CKZARN_EditDlg::ConfirmSave()
     if (result != CKZARN_ProfileFileSaver::kSaved) {
         // Nothing was written: the changes stay in memory, marked for saving, and the shown file
         // is locked again.
-        prompts.MessageBox(HWND{}, GetLangString(result == CKZARN_ProfileFileSaver::kReadOnly ? kReadOnlyTextId
-                                                                                               : kSaveFailedTextId),
+        prompts.MessageBox(HWND{}, CKZARN_ProfileFileSaver::FailureText(result, path),
                            GetLangString(CKestrinZarnApp::kMainTitleTextId), MB_OK | MB_ICONEXCLAMATION);
         RelockShownFile();
         return 0;

@@ -37,8 +37,6 @@ constexpr ComboTextItem kLightItems[] = {{106, 0}, {107, 1}, {0, 0}};
 constexpr ComboTextItem kPhotoItems[] = {{111, 0}, {112, 1}, {0, 0}};
 constexpr int kAskSaveTextId = 3041;
 constexpr int kAskResetTextId = 3502;
-constexpr int kReadOnlyTextId = 20003;
-constexpr int kSaveFailedTextId = 20004;
 
 std::string Caption()
 {
@@ -290,8 +288,7 @@ BOOL CKZARN_ManualDlg::Save()
     if (result != CKZARN_ProfileFileSaver::kSaved) {
         // Nothing was written: the profile stays in the dialog, still to be saved.
         QtPromptService::Current().MessageBox(
-            HWND{}, GetLangString(result == CKZARN_ProfileFileSaver::kReadOnly ? kReadOnlyTextId : kSaveFailedTextId),
-            Caption(), MB_OK | MB_ICONEXCLAMATION);
+            HWND{}, CKZARN_ProfileFileSaver::FailureText(result, path), Caption(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     modified = 0;

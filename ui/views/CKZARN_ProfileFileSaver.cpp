@@ -1,5 +1,8 @@
 #include "ui/views/CKZARN_ProfileFileSaver.h"
 
+#include "core/util/CLangTable.h"
+#include "core/util/FileWriteFailureText.h"
+#include "platform/AtomicFileWriter.h"
 #include "profilelib/ZarnLibString.h"
 #include "profilelib/ZarnLib_ProfileFile.h"
 
@@ -27,5 +30,16 @@ int CKZARN_ProfileFileSaver::Save(const std::string& path, const ZarnLib_Profile
         return kReadOnly;
     }
     const ZarnLibString target(path.c_str());
-    return SaveProfile(&target, &profile) == 0 ? kSaved : kWriteFailed;
+    if (SaveProfile(&target, &profile) == 0) {
+        return kSaved;
+    }
+    return AtomicFileWriter::LastFailure().readOnly ? kReadOnly : kWriteFailed;
+}
+
+std::string CKZARN_ProfileFileSaver::FailureText(int result, const std::string& path)
+{
+    if (result == kReadOnly) {
+        return GetLangString(kReadOnlyTextId) + "\n\"" + path + "\"";
+    }
+    return FileWriteFailureText::With(GetLangString(kSaveFailedTextId));
 }

@@ -5,6 +5,7 @@
 #include "core/ShellFileUtility.h"
 #include "core/ShellPathUtility.h"
 #include "core/util/CLangTable.h"
+#include "core/util/FileWriteFailureText.h"
 #include "core/util/PathUtility.h"
 #include "meter/ZarnMeterMessages.h"
 #include "platform/PromptService.h"
@@ -637,7 +638,7 @@ BOOL CKZARN_WizardDlg::FinishAndSave(const std::string& path)
     const ZarnLibString file(path.c_str());
     if (SaveProfile(&file, &profile_) != 0) {
         // Nothing was saved: the result and the temporary file stay for another try.
-        Ask(3062, MB_OK | MB_ICONEXCLAMATION);
+        Ask(FileWriteFailureText::With(GetLangString(3062)), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     return TRUE;
@@ -725,7 +726,7 @@ void CKZARN_WizardDlg::OnExtra()
         const ZarnLibString file(temporaryPath_.c_str());
         if (SaveProfile(&file, &profile_) != 0) {
             // Not stored: the result stays pending on this step, to be stored or saved again.
-            Ask(3062, MB_OK | MB_ICONEXCLAMATION);
+            Ask(FileWriteFailureText::With(GetLangString(3062)), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         resultPending_ = 0;

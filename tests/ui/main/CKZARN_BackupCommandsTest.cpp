@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -225,6 +226,42 @@ TEST(BackupReceiveTest, AFailedWriteKeepsTheOlderBackup)
     ASSERT_EQ(CKZARN_BackupCommands::ReadBackupFile(path, &saved), 0);
     EXPECT_EQ(saved.GetProfileName(0), "fine");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// A backup chosen as a link into another folder is written to the file the link points at, and
+// the link stays; a link into a folder that does not exist is refused, naming the file and why.
+TEST(BackupReceiveTest, ABackupKeptAsALinkIsWrittenThroughItOrRefusedNamingIt)
+{
+    ProfilePageRig page;
+    page.StartWith(Families()[2]);
+    const std::string links = page.rig.scratch.File("links");
+    const std::string synced = page.rig.scratch.File("synced");
+    fs::create_directories(links);
+    fs::create_directories(synced);
+    std::ofstream(synced + "/meter.csv", std::ios::binary) << "the older backup";
+    ASSERT_EQ(::symlink("../synced/meter.csv", (links + "/meter.csv").c_str()), 0);
+    ASSERT_EQ(::symlink("../nowhere/meter.csv", (links + "/gone.csv").c_str()), 0);
+    CKZARN_TransferData table = page.ReadMeter(MeterFamilyT520);
+    table.SetProfileName(0, "fine");
+    ASSERT_EQ(SendTo(page.rig, MeterFamilyT520, table, 1), 0);
+
+    ScriptedPromptService prompts;
+    SaveTo(links + "/meter.csv");
+    CKZARN_BackupCommands::ReceiveBackup();
+    EXPECT_TRUE(prompts.Prompts().empty());
+    EXPECT_TRUE(fs::is_symlink(links + "/meter.csv"));
+    CKZARN_TransferData saved;
+    ASSERT_EQ(CKZARN_BackupCommands::ReadBackupFile(synced + "/meter.csv", &saved), 0);
+    EXPECT_EQ(saved.GetProfileName(0), "fine");
+
+    SaveTo(links + "/gone.csv");
+    CKZARN_BackupCommands::ReceiveBackup();
+    ASSERT_EQ(prompts.Prompts().size(), 1u);
+    EXPECT_EQ(prompts.Prompts()[0].text, GetLangString(6041) + "\n\"" + links + "/gone.csv\": it is a link to \"" + links +
+                                             "/../nowhere/meter.csv\", whose folder does not exist");
+    EXPECT_EQ(fs::read_symlink(links + "/gone.csv"), "../nowhere/meter.csv");
+    EXPECT_EQ(std::distance(fs::directory_iterator(links), fs::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(synced), fs::directory_iterator()), 1);
 }
 
 // Send and view refuse files they cannot read; view hands the slot names to the reference view.

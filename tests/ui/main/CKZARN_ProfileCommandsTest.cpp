@@ -267,6 +267,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ExportFailure{"MissingFolder", 3, "alpha", 20010}),
     [](const ::testing::TestParamInfo<ExportFailure>& param) { return std::string(param.param.name); });
 
+// A destination kept as a link that leads into a missing folder is refused by import and export
+// alike, naming the file and why; the link and the source stay as they were.
+TEST(ProfileRefusedDestinationTest, ALinkIntoAMissingFolderIsNamedWithItsReason)
+{
+    CommandRig r;
+    const std::string gamma = r.page.profiles + "/gamma.kpf";
+    ASSERT_EQ(::symlink("../nowhere/gamma.kpf", gamma.c_str()), 0);
+    ASSERT_TRUE(TestProfileFiles::Write(r.Outside("gamma.kpf"), 3, 0, {100}));
+    r.ImportFiles({r.Outside("gamma.kpf")});
+    r.prompts.Answer(257);
+    CKZARN_ProfileCommands::Import(nullptr, r.page.Page());
+    ASSERT_FALSE(r.Texts().empty());
+    EXPECT_EQ(r.Texts().back(), GetLangString(6028) + "\n\"" + gamma + "\": it is a link to \"" + r.page.profiles +
+                                    "/../nowhere/gamma.kpf\", whose folder does not exist");
+    EXPECT_EQ(fs::read_symlink(gamma), "../nowhere/gamma.kpf");
+    EXPECT_TRUE(NoTemporaryFiles(r.page.profiles));
+
+    const std::string alpha = TestProfileFiles::Read(r.page.File("alpha"));
+    ASSERT_EQ(::symlink("../nowhere/alpha.kpf", r.Outside("alpha.kpf").c_str()), 0);
+    r.ExportTo(r.outside);
+    r.ChooseProfiles({"alpha"}, 3);
+    r.prompts.Answer(257);
+    CKZARN_ProfileCommands::Export(nullptr);
+    ASSERT_FALSE(r.Texts().empty());
+    EXPECT_EQ(r.Texts().back(), GetLangString(6026) + "\n\"" + r.Outside("alpha.kpf") + "\": it is a link to \"" +
+                                    r.outside + "/../nowhere/alpha.kpf\", whose folder does not exist");
+    EXPECT_EQ(fs::read_symlink(r.Outside("alpha.kpf")), "../nowhere/alpha.kpf");
+    EXPECT_EQ(TestProfileFiles::Read(r.page.File("alpha")), alpha);
+    EXPECT_TRUE(NoTemporaryFiles(r.outside));
+}
+
 // Delete moves the chosen profile to the Trash without a question; rename to another letter case
 // renames the file, to the same name does nothing.
 TEST(ProfileDeleteRenameTest, DeleteAndRename)

@@ -206,10 +206,13 @@ TEST(EditDlg, EveryFailedSaveKeepsTheFileTheChangesAndTheLock)
         EXPECT_EQ(ProfileFolderRig::ReadAll(rig.path), before) << failure;
         EXPECT_TRUE(rig.ShownFileLocked()) << failure;
         EXPECT_EQ(rig.prompts.Pending(), 0u) << failure;
+        // The refusal names the file and why.
         if (failure == ReadOnly) {
-            EXPECT_EQ(rig.prompts.Prompts().back().text, GetLangString(20003));
+            EXPECT_EQ(rig.prompts.Prompts().back().text, GetLangString(20003) + "\n\"" + rig.path + "\"");
         } else if (failure == WriteFails) {
-            EXPECT_EQ(rig.prompts.Prompts().back().text, GetLangString(20004));
+            EXPECT_EQ(rig.prompts.Prompts().back().text,
+                      GetLangString(20004) + "\n\"" + CKZARN_Common::GetProfilePath("Taken") +
+                          "\": the new file could not replace it (Is a directory)");
         }
         EXPECT_EQ(rig.dialog.Rules().Points().level[kEditCpp], 240) << failure;
     }

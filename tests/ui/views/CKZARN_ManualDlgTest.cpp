@@ -196,7 +196,7 @@ TEST(ManualDlg, EditModeWritesOverTheFileAndFailedWritesKeepEverything)
     rig.prompts.Answer(IDOK);
     rig.dialog->OnSave();
     ASSERT_EQ(rig.prompts.Prompts().size(), 1u);
-    EXPECT_EQ(rig.prompts.Prompts()[0].text, GetLangString(20003));
+    EXPECT_EQ(rig.prompts.Prompts()[0].text, GetLangString(20003) + "\n\"" + path + "\"");
     EXPECT_EQ(rig.dialog->IsModified(), 1);
     EXPECT_TRUE(rig.dialog->SaveButton()->isEnabled());
     EXPECT_EQ(ProfileFolderRig::ReadAll(path), before);

@@ -178,7 +178,10 @@ TEST(WizardSave, ExtraThatCannotStoreTheResultStaysAtTheResult)
     std::filesystem::create_directories(w.TemporaryPath() + "/blocked");
     w.OnExtra();
     EXPECT_EQ(5, w.GetStep());
-    EXPECT_EQ(std::vector<std::string>{T(3062)}, rig.Texts());
+    // The message names the file that could not be replaced, and why.
+    EXPECT_EQ(std::vector<std::string>{T(3062) + "\n\"" + w.TemporaryPath() +
+                                       "\": the new file could not replace it (Is a directory)"},
+              rig.Texts());
     EXPECT_EQ(1, w.ResultPending());
     EXPECT_EQ(0, w.ResultRetained());
     std::filesystem::remove_all(w.TemporaryPath());
