@@ -87,9 +87,30 @@ bool DecimalText::ParseSigned(std::string_view text, char decimal, double* value
     return true;
 }
 
+bool DecimalText::IsTypedMark(char32_t c, char decimal)
+{
+    return c == U'.' || c == U',' || (decimal != 0 && c == static_cast<unsigned char>(decimal));
+}
+
+std::string DecimalText::WithTypedMarks(std::string text, char decimal)
+{
+    if (decimal == 0)
+        return text;
+    for (char& c : text)
+        if (IsTypedMark(static_cast<unsigned char>(c), decimal))
+            c = decimal;
+    return text;
+}
+
 bool DecimalText::ParseTyped(std::string_view text, char decimal, double* value)
 {
-    return ParseSigned(text, decimal, value) || (decimal != '.' && ParseSigned(text, '.', value));
+    if (text.size() > kLongest)
+        return false;
+    std::string plain(text);
+    for (char& c : plain)
+        if (IsTypedMark(static_cast<unsigned char>(c), decimal))
+            c = '.';
+    return ParseSigned(plain, '.', value);
 }
 
 bool DecimalText::ParseLeading(std::string_view text, char decimal, double* value, std::size_t* used)

@@ -21,8 +21,14 @@ public:
     // character with digits around it (at least one digit in all), 32 characters at most. Anything
     // else, also text after the number, is no number: false (value untouched).
     static bool ParseSigned(std::string_view text, char decimal, double* value);
-    // A committed text as ParseSigned reads it with the decimal character, or else with ".": a
-    // point is what a user pastes from elsewhere, and in a number it can mean nothing else.
+    // Whether a typed character is a decimal mark: the decimal character, "." or ",". The fields
+    // that take typed numbers never hold a thousands separator, so either mark can only mean the
+    // decimal one, whichever the user's keyboard or habit gives.
+    static bool IsTypedMark(char32_t c, char decimal);
+    // A typed text with every decimal mark (IsTypedMark) shown as `decimal`; nothing else changes.
+    static std::string WithTypedMarks(std::string text, char decimal);
+    // A committed text as ParseSigned reads it, every decimal mark (IsTypedMark) taken as the
+    // decimal character.
     static bool ParseTyped(std::string_view text, char decimal, double* value);
     // The number at the start of a text read from a file: the longest beginning made of an optional
     // sign, digits and at most one decimal character, holding at least one digit (as the C library

@@ -21,9 +21,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -579,6 +582,70 @@ TEST_F(ZarndeskProcessTest, ClosedDuringAStalledUpdateCheckItEndsSoon)
     EXPECT_TRUE(said.contains("zarndesk: closing")) << said.constData();
     EXPECT_EQ(process.exitCode(), 0) << said.constData();
     EXPECT_LT(tookMs, 2000 + 2000) << "closing splash and end";
+}
+
+// A decimal mark typed into a manual-entry cell, as a user types it under either locale: the point
+// under a German locale and the comma under the C locale are the decimal mark, the cell shows the
+// program's own, and the saved profile holds the number typed.
+TEST_F(ZarndeskProcessTest, ADecimalMarkTypedIntoTheManualEntryIsTheNumberSaved)
+{
+    struct Row {
+        const char* locale;
+        const char* typed;
+        const char* shown;
+        const char* name;
+    };
+    for (const Row& row : {Row{"de_DE.UTF-8", "0.5", "0,5", "Typed_de"}, Row{"C", "0,5", "0.5", "Typed_c"}}) {
+        SCOPED_TRACE(std::string(row.locale) + " typing " + row.typed);
+        if (std::strcmp(row.locale, "C") != 0) {
+            const bool installed = std::setlocale(LC_ALL, row.locale) != nullptr;
+            std::setlocale(LC_ALL, "C");
+            if (!installed) {
+                GTEST_SKIP() << "locale " << row.locale << " is missing (scripts/setup.sh generates it)";
+            }
+        }
+        const QString shots = Path(QStringLiteral("shots-%1").arg(row.name));
+        ASSERT_TRUE(QDir().mkpath(shots));
+        QProcessEnvironment env = env_;
+        env.insert("LC_ALL", row.locale);
+        env.insert("ZARN_SIMULATED_METER", "T-520D");
+        env.insert("ZARN_SIMULATED_MANUAL", row.typed);
+        env.insert("ZARN_SIMULATED_MANUAL_NAME", row.name);
+        env.insert("ZARN_SCREENSHOT_DIR", shots);
+
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setReadChannel(QProcess::StandardError);
+        process.start(kProgram, {});
+        ASSERT_TRUE(process.waitForStarted(30000));
+        QByteArray said;
+        const bool saved = WaitForLine(process, &said, "zarndesk: pc list after the manual entry: ");
+        const bool ended = saved && process.waitForFinished(30000);
+        said += process.readAllStandardError();
+        if (!ended) {
+            process.kill();
+            process.waitForFinished(30000);
+        }
+        ASSERT_TRUE(saved) << said.constData();
+        EXPECT_TRUE(ended) << "the program did not end after its main window was closed";
+        EXPECT_EQ(process.exitCode(), 0) << said.constData();
+        EXPECT_EQ(LineAfter(said, "zarndesk: manual entry cell after typing: "), QByteArray(row.shown));
+        EXPECT_EQ(LineAfter(said, "zarndesk: manual entry cell after Enter: "), "+" + QByteArray(row.shown));
+
+        // The DRP limit of the one table saved, that of the first row's ISO speed.
+        ZarnLib_Profile profile;
+        const QString path = Path(QStringLiteral("data/Kestrin/Zarndesk/Profile/%1.kpf").arg(row.name));
+        const ZarnLibString file(path.toStdString().c_str());
+        ASSERT_EQ(LoadProfile(&file, &profile), 0) << said.constData();
+        ASSERT_GE(profile.TableCount(), 1);
+        // A typed table keeps four limits (CPM, DRM, DRP, CPP) and the adjustment.
+        _ZARNLIB_VECTOR2 four[4];
+        double extra = 0;
+        ASSERT_EQ(profile.GetTableLimits(profile.GetTableAt(0)->Key(), 0, four, &extra), 0);
+        EXPECT_EQ(profile.TableCount(), 1);
+        EXPECT_DOUBLE_EQ(four[2].x, 0.5);
+        EXPECT_EQ(QDir(shots).entryList({QStringLiteral("*-manual-entry-typed.png")}, QDir::Files).size(), 1);
+    }
 }
 
 } // namespace

@@ -69,13 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (!DecimalText::ParseSigned(full, decimal, &again) || again != committed))
             std::abort();
     }
-    // A typed text: read with the decimal character or a point, never anything else.
+    // A typed text: a sign, digits and one decimal mark (the decimal character, a point or a comma)
+    // only, and which mark was typed never changes the value.
     double typed = 0.0;
-    if (DecimalText::ParseTyped(text, decimal, &typed)) {
-        double either = 0.0;
-        if (!(DecimalText::ParseSigned(text, decimal, &either) || DecimalText::ParseSigned(text, '.', &either)) ||
-            either != typed)
-            std::abort();
-    }
+    const bool typedNumber = DecimalText::ParseTyped(text, decimal, &typed);
+    if (typedNumber && text.find_first_not_of(std::string("+-0123456789.,") + decimal) != std::string_view::npos)
+        std::abort();
+    double shown = 0.0;
+    const std::string marked = DecimalText::WithTypedMarks(std::string(text), decimal);
+    const bool shownNumber = DecimalText::ParseTyped(marked, decimal, &shown);
+    if (typedNumber != shownNumber || (typedNumber && shown != typed))
+        std::abort();
     return 0;
 }

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the reading of numbers typed into the profile views' fields and grids: the
 // first byte is the decimal character, the rest the typed text. An accepted number is made of a
-// sign, digits and the decimal character or a point only, is finite, and formats and rounds without
+// sign, digits and the decimal character, a point or a comma only, is finite, and formats and rounds without
 // trouble.
 #include "core/util/DecimalText.h"
 #include "ui/views/CKZARN_EditValueRules.h"
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!std::isfinite(value)) {
             std::abort();
         }
-        if (text.find_first_not_of(std::string("+-.0123456789") + decimal) != std::string::npos) {
+        if (text.find_first_not_of(std::string("+-.,0123456789") + decimal) != std::string::npos) {
             std::abort();
         }
         (void)CKZARN_EditValueRules::FormatEv(value, decimal);

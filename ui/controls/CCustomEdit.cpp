@@ -1,5 +1,7 @@
 #include "ui/controls/CCustomEdit.h"
 
+#include "core/util/DecimalText.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -192,6 +194,21 @@ BOOL CCustomEdit::ValidateText(const QString& text) const
     }
 }
 
+bool CCustomEdit::TakesDecimalNumber() const
+{
+    switch (inputMode) {
+    case 1:
+    case 2:
+    case 4:
+    case 7:
+    case 8:
+    case 10:
+        return decimalChar != 0;
+    default:
+        return false;
+    }
+}
+
 void CCustomEdit::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -207,17 +224,27 @@ void CCustomEdit::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    const char32_t ch = TypedChar(event);
-    if (ch == 0) {
+    const char32_t typed = TypedChar(event);
+    if (typed == 0) {
         QLineEdit::keyPressEvent(event);
         return;
     }
+    // A decimal mark typed into a number is taken as the decimal character and inserted as that.
+    const bool mark = TakesDecimalNumber() && DecimalText::IsTypedMark(typed, decimalChar);
+    const char32_t ch = mark ? static_cast<unsigned char>(decimalChar) : typed;
     QString candidate = text();
     if (hasSelectedText()) {
         candidate.remove(selectionStart(), selectedText().size());
     }
     if (FilterChar(ch, candidate)) {
-        QLineEdit::keyPressEvent(event);
+        if (ch == typed) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        QKeyEvent shown(event->type(), event->key(), event->modifiers(), QString(QChar(static_cast<char16_t>(ch))),
+                        event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QLineEdit::keyPressEvent(&shown);
+        event->setAccepted(shown.isAccepted());
     } else {
         event->accept();
         Beep();
@@ -230,6 +257,25 @@ void CCustomEdit::OnTextChanged(const QString& text)
     // owner changed the mode after it was stored.
     if (restoring_) {
         return;
+    }
+    // A pasted or dropped number shows its decimal mark as the decimal character, as a typed one
+    // does; the text with the mark replaced is checked when it is set.
+    if (TakesDecimalNumber()) {
+        QString shown = text;
+        const QChar dec(static_cast<char16_t>(static_cast<unsigned char>(decimalChar)));
+        for (QChar& c : shown) {
+            if (c != dec && DecimalText::IsTypedMark(c.unicode(), decimalChar)) {
+                c = dec;
+            }
+        }
+        if (shown != text) {
+            const int cursor = cursorPosition();
+            setText(shown);
+            if (QLineEdit::text() == shown) {
+                setCursorPosition(cursor);
+            }
+            return;
+        }
     }
     if (ValidateText(text)) {
         lastValidText = text.toStdString();

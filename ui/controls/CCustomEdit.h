@@ -1,7 +1,9 @@
 // A line edit that filters what is typed by its input mode and checks the whole text after every
 // change. A refused character is swallowed with a beep; a text that breaks the mode's rule (also
-// when pasted) is replaced by the last valid one, with a beep. Owners set `inputMode` before use
-// and read text() from their textChanged handlers (a broken text is already undone by then).
+// when pasted) is replaced by the last valid one, with a beep. In the modes that take a number with
+// a decimal part, a typed or pasted "." or "," is the decimal mark and shows as `decimalChar`.
+// Owners set `inputMode` before use and read text() from their textChanged handlers (a broken text
+// is already undone, and a decimal mark already shown as `decimalChar`, by then).
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -33,6 +35,9 @@ public:
     BOOL FilterChar(char32_t ch, const QString& candidate) const;
     // Whether the whole text obeys the mode's rule.
     BOOL ValidateText(const QString& text) const;
+    // Whether the mode takes a number with a decimal part (1, 2, 4, 7, 8 and 10), whose decimal
+    // mark may be typed as "." or ",". Mode 9 holds a name, whose characters stay as typed.
+    bool TakesDecimalNumber() const;
 
     int inputMode = -1;
     std::string lastValidText;

@@ -417,7 +417,7 @@ void CKZARN_EditDlg::OnFieldEntered(int controlId, int mode)
     }
     inFieldApply = true;
     double value = 0.0;
-    // The application's decimal character, or a point as a user may paste or type it.
+    // The decimal mark may be the application's character, a point or a comma.
     if (DecimalText::ParseTyped(field->text().toStdString(), DecimalChar(), &value)) {
         ApplyValue(controlId, value, mode);
     } else {

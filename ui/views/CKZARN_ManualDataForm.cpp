@@ -246,8 +246,8 @@ LRESULT CKZARN_ManualDataForm::OnGridEdited(WPARAM /*wParam*/, LPARAM lParam)
     }
     const std::string text = grid->GetEditedText();
     double value = 0.0;
-    // Only plain numbers count, with the application's decimal character or a point; an empty text
-    // or a lone sign changes nothing.
+    // Only plain numbers count, their decimal mark the application's character, a point or a comma;
+    // an empty text or a lone sign changes nothing.
     if (!CKZARN_Common::IsAsciiText(text) || !DecimalText::ParseTyped(text, DecimalChar(), &value)) {
         return 0;
     }

@@ -276,8 +276,16 @@ void CKZARN_ExifInputDlg::OnSelChangeAperture()
 void CKZARN_ExifInputDlg::EditUpdate(QComboBox* combo, std::size_t maxLength, std::string& lastValid,
                                      const char* fallback)
 {
-    const std::string text = combo->currentText().toStdString();
+    // A typed or pasted "." or "," is the decimal mark: it shows as the application's decimal
+    // character before the text is checked.
+    const std::string typed = combo->currentText().toStdString();
+    const std::string text = DecimalText::WithTypedMarks(typed, WizardAppLink::DecimalChar());
     if (IsValidDecimalText(text, static_cast<int>(maxLength))) {
+        if (text != typed) {
+            const int cursor = combo->lineEdit()->cursorPosition();
+            combo->setEditText(QString::fromStdString(text));
+            combo->lineEdit()->setCursorPosition(cursor);
+        }
         lastValid = text;
         UpdateOkButtonTyped();
         return;

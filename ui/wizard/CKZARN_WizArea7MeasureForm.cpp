@@ -282,8 +282,16 @@ void CKZARN_WizArea7MeasureForm::EditUpdate(Typed which, int maxLength)
     if (!Active())
         return;
     QLineEdit* edit = Combo(ComboIdOf(which))->lineEdit();
-    const std::string text = edit->text().toStdString();
+    // A typed or pasted "." or "," is the decimal mark: it shows as the application's decimal
+    // character before the text is checked.
+    const std::string typed = edit->text().toStdString();
+    const std::string text = DecimalText::WithTypedMarks(typed, WizardAppLink::DecimalChar());
     if (IsValidDecimalText(text, maxLength)) {
+        if (text != typed) {
+            const int cursor = edit->cursorPosition();
+            edit->setText(QString::fromStdString(text));
+            edit->setCursorPosition(cursor);
+        }
         lastValid_[which] = text;
         return;
     }

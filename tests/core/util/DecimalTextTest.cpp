@@ -54,7 +54,9 @@ TEST(DecimalText, SignedNumbersAreReadWholeWithTheGivenDecimalCharacter)
     }
 }
 
-TEST(DecimalText, ATypedNumberTakesTheDecimalCharacterOrAPoint)
+// The fields that take typed numbers never hold a thousands separator: a point and a comma are both
+// the decimal mark, whichever the application's decimal character is; a second mark is no number.
+TEST(DecimalText, ATypedNumberTakesEitherDecimalMark)
 {
     struct Case {
         const char* text;
@@ -63,7 +65,8 @@ TEST(DecimalText, ATypedNumberTakesTheDecimalCharacterOrAPoint)
         double value;
     } cases[] = {
         {"1,5", ',', true, 1.5},  {"1.5", ',', true, 1.5},   {"-0,3", ',', true, -0.3}, {"+2,5", ',', true, 2.5},
-        {"-0.3", '.', true, -0.3}, {"7.", '.', true, 7},     {"12", '.', true, 12},     {"1,5", '.', false, 0},
+        {"-0.3", '.', true, -0.3}, {"7.", '.', true, 7},     {"12", '.', true, 12},     {"1,5", '.', true, 1.5},
+        {"-0,3", '.', true, -0.3}, {"0,5", '.', true, 0.5},  {"1,2.5", '.', false, 0}, {"1.2,5", '.', false, 0},
         {"1.2,5", ',', false, 0}, {"1,2,5", ',', false, 0},  {"1.2.3", '.', false, 0},  {"", ',', false, 0},
         {"+", ',', false, 0},     {"-", '.', false, 0},      {".", ',', false, 0},      {"-.", '.', false, 0},
         {"1e3", '.', false, 0},   {" 1", '.', false, 0},     {"--1", ',', false, 0},
@@ -130,6 +133,14 @@ TEST(DecimalText, NumbersAreShownWithTheGivenDecimalCharacter)
     EXPECT_EQ("-2,4", DecimalText::WithDecimal("-2.4", ','));
     EXPECT_EQ("23.976", DecimalText::WithDecimal("23.976", '.'));
     EXPECT_EQ("23.976", DecimalText::WithDecimal("23.976", 0));
+}
+
+TEST(DecimalText, ATypedTextShowsEveryDecimalMarkAsTheDecimalCharacter)
+{
+    EXPECT_EQ("23,976", DecimalText::WithTypedMarks("23.976", ','));
+    EXPECT_EQ("-0.3", DecimalText::WithTypedMarks("-0,3", '.'));
+    EXPECT_EQ("1,2,3", DecimalText::WithTypedMarks("1.2,3", ',')); // a second mark stays for the checks
+    EXPECT_EQ("180", DecimalText::WithTypedMarks("180", ','));
 }
 
 TEST(DecimalText, NumbersAreWrittenAsTheCLocaleWritesThemWhateverTheProcessLocale)

@@ -13,6 +13,7 @@
 #include "tests/support/SimulatedLineWaiter.h"
 #include "tests/support/switch/SimulatedCloseOnInput.h"
 #include "tests/support/switch/SimulatedWizardSession.h"
+#include "tests/support/switch/SimulatedManualSession.h"
 
 #include "meter/CKZARN_LMCtrl.h"
 #include "platform/PosixSerialDeviceSystem.h"
@@ -93,6 +94,8 @@ public:
     {
         wizard_ = SimulatedWizardSession::FromEnvironment();
         if (wizard_ != nullptr) wizard_->Start();
+        manual_ = SimulatedManualSession::FromEnvironment();
+        if (manual_ != nullptr) manual_->Start();
         closer_ = SimulatedCloseOnInput::FromEnvironment();
         const char* name = std::getenv(kSendVariable);
         if (name == nullptr || *name == '\0') return;
@@ -150,6 +153,7 @@ private:
     std::unique_ptr<QTimer> timer_;
     std::unique_ptr<QTimer> okPresser_;
     std::unique_ptr<SimulatedWizardSession> wizard_;
+    std::unique_ptr<SimulatedManualSession> manual_;
     std::unique_ptr<SimulatedCloseOnInput> closer_;
 };
 

@@ -103,21 +103,77 @@ TEST_P(CCustomEditTyping, EveryModeFiltersAndChecksAsTyped)
 
 INSTANTIATE_TEST_SUITE_P(PointAndComma, CCustomEditTyping, ::testing::Values('.', ','));
 
-TEST(CCustomEdit, TheOtherSeparatorIsRefused)
+// In the modes that take a number with a decimal part, "." and "," typed are both the decimal
+// mark and show as the decimal character; the mode's rules (one mark, its decimal places) still hold.
+TEST(CCustomEdit, EitherDecimalMarkTypedIsTheDecimalCharacter)
+{
+    struct Case {
+        int mode;
+        const char* typed;
+        const char* expected; // 'd' stands for the decimal character
+        int beeps;
+    };
+    const Case cases[] = {
+        {4, "0.5", "0d5", 0},   {4, "0,5", "0d5", 0},   {4, "-0.3", "-0d3", 0}, {4, "-0,3", "-0d3", 0},
+        {4, "1.5", "1d5", 0},   {4, "1,5", "1d5", 0},   {4, "+2,5", "+2d5", 0}, {4, "1.5,", "1d5", 1},
+        {4, "1,.5", "1d5", 1},  {4, "1.55", "1d5", 1},  {4, "0,55", "0d5", 1},  {10, "-0,5", "-0d5", 0},
+        {10, "-0.5", "-0d5", 0}, {1, "1,5s", "1d5s", 0}, {2, "1,25", "1d25", 0}, {2, "1.2,", "1d2", 1},
+        {7, "23,976", "23d976", 0}, {7, "23.976", "23d976", 0}, {7, "0,1255", "0d125", 1},
+        {8, "172,8", "172d8", 0}, {8, "172.8", "172d8", 0}, {8, "1,2.", "1d2", 1},
+    };
+    for (const char decimal : {'.', ','}) {
+        for (const Case& c : cases) {
+            BeepCountingEdit edit(decimal);
+            edit.inputMode = c.mode;
+            QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
+            std::string expected(c.expected);
+            for (char& ch : expected) {
+                if (ch == 'd') {
+                    ch = decimal;
+                }
+            }
+            EXPECT_EQ(edit.text().toStdString(), expected) << "mode " << c.mode << " decimal " << decimal << " typing " << c.typed;
+            EXPECT_EQ(edit.beeps, c.beeps) << "mode " << c.mode << " decimal " << decimal << " typing " << c.typed;
+            EXPECT_EQ(edit.lastValidText, expected);
+        }
+    }
+}
+
+// The meter's name field holds a name: a mark in it is a character of the name, never changed.
+TEST(CCustomEdit, ANameKeepsItsCharactersAsTyped)
+{
+    BeepCountingEdit name(',');
+    name.inputMode = 9;
+    QTest::keyClicks(&name, QStringLiteral("ND0,3"));
+    EXPECT_EQ(name.text(), QStringLiteral("ND0,3"));
+    QApplication::clipboard()->setText(QStringLiteral("ND0.6"));
+    name.selectAll();
+    QTest::keyClick(&name, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(name.text(), QStringLiteral("ND0.6"));
+    EXPECT_EQ(name.beeps, 0);
+}
+
+// A pasted number shows its decimal mark as the decimal character, as a typed one does, and then
+// meets the whole-text rule.
+TEST(CCustomEdit, APastedDecimalMarkIsTheDecimalCharacter)
 {
     struct Case {
         char decimal;
-        const char* typed;
+        const char* pasted;
         const char* expected;
+        int beeps;
     };
-    for (const Case& c : {Case{',', "1.5", "15"}, Case{'.', "1,5", "15"}}) {
-        for (int mode : {1, 2, 4, 7, 8}) {
-            BeepCountingEdit edit(c.decimal);
-            edit.inputMode = mode;
-            QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
-            EXPECT_EQ(edit.text().toStdString(), c.expected) << "mode " << mode << " decimal " << c.decimal;
-            EXPECT_EQ(edit.beeps, 1);
-        }
+    for (const Case& c : {Case{'.', "-0,3", "-0.3", 0}, Case{',', "0.5", "0,5", 0}, Case{',', "1.5", "1,5", 0},
+                          Case{'.', "1,25", "7", 1}, Case{',', "1.2.3", "7", 1}}) {
+        BeepCountingEdit edit(c.decimal);
+        edit.inputMode = 4;
+        QTest::keyClicks(&edit, QStringLiteral("7"));
+        edit.selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+        EXPECT_EQ(edit.text().toStdString(), c.expected) << c.pasted << " decimal " << c.decimal;
+        EXPECT_EQ(edit.beeps, c.beeps) << c.pasted << " decimal " << c.decimal;
+        EXPECT_EQ(edit.lastValidText, c.expected) << c.pasted;
     }
 }
 

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -346,4 +348,101 @@ TEST(EditDlg, UnderACommaLocaleATypedFractionIsTaken)
     EXPECT_DOUBLE_EQ(rig.dialog.Rules().Points().ev[kEditCpp], 1.8);
     EXPECT_EQ(cpp->text().toStdString(), "+1,8");
     EXPECT_EQ(rig.dialog.BeepCount(), 0);
+}
+
+namespace {
+
+// The application's decimal character for one case: the point under the C locale, or the comma
+// under the German locale. Make it before the dialog: edits copy the character when they are made.
+class DecimalMark {
+public:
+    explicit DecimalMark(char decimal)
+    {
+        if (decimal == ',') {
+            comma_ = std::make_unique<ViewsCommaLocale>();
+        } else {
+            CCustomEdit::SetApplicationDecimalChar('.');
+        }
+    }
+    ~DecimalMark() { CCustomEdit::SetApplicationDecimalChar(0); }
+    DecimalMark(const DecimalMark&) = delete;
+    DecimalMark& operator=(const DecimalMark&) = delete;
+    bool Available() const { return comma_ == nullptr || comma_->Available(); }
+
+private:
+    std::unique_ptr<ViewsCommaLocale> comma_;
+};
+
+std::string WithMark(const char* text, char decimal)
+{
+    std::string result(text);
+    for (char& c : result) {
+        if (c == 'd') {
+            c = decimal;
+        }
+    }
+    return result;
+}
+
+// The EV of a point as the saved file holds it (the file keeps CPM, DRM, DRP, CPP, CNT).
+double SavedEv(const std::string& path, int filePoint)
+{
+    ZarnLib_Profile saved;
+    const ZarnLibString kpf(path.c_str());
+    EXPECT_EQ(LoadProfile(&kpf, &saved), 0);
+    _ZARNLIB_VECTOR2 five[5];
+    double extra = 0;
+    ZarnLib_PatchKey key = ProfileFolderRig::Key(100);
+    key.SetChartKind(2); // as "Wide" is written
+    EXPECT_EQ(saved.GetTablePoints(key, 0, five, &extra), 0);
+    return five[filePoint].x;
+}
+
+} // namespace
+
+// A "." or "," typed key by key into an EV field is the decimal mark, whichever the application's
+// decimal character is: the field shows that character and the typed number is the one saved. A
+// second mark and a second decimal place are refused as typed.
+TEST(EditDlg, EitherDecimalMarkTypedIntoAnEvIsTheNumberSaved)
+{
+    struct Case {
+        int field;
+        int point;     // in the dialog's points
+        int filePoint; // in the saved file
+        const char* typed;
+        const char* shown; // after typing; 'd' stands for the application's decimal character
+        const char* entered;
+        double ev;
+    };
+    const Case cases[] = {
+        {1024, kEditDrp, 2, "0.5", "0d5", "+0d5", 0.5},    {1024, kEditDrp, 2, "0,5", "0d5", "+0d5", 0.5},
+        {1027, kEditDrm, 1, "-0.3", "-0d3", "-0d3", -0.3}, {1027, kEditDrm, 1, "-0,3", "-0d3", "-0d3", -0.3},
+        {1023, kEditCpp, 3, "1.5", "1d5", "+1d5", 1.5},    {1023, kEditCpp, 3, "1,5", "1d5", "+1d5", 1.5},
+        {1024, kEditDrp, 2, "0.5,", "0d5", "+0d5", 0.5},   {1024, kEditDrp, 2, "0,5.", "0d5", "+0d5", 0.5},
+        {1024, kEditDrp, 2, "0.55", "0d5", "+0d5", 0.5},   {1024, kEditDrp, 2, "0,55", "0d5", "+0d5", 0.5},
+    };
+    for (const char decimal : {'.', ','}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("decimal ") + decimal + " typing " + c.typed);
+            DecimalMark mark(decimal);
+            if (!mark.Available()) {
+                GTEST_SKIP() << "locale de_DE.UTF-8 is missing (scripts/setup.sh generates it)";
+            }
+            EditorRig rig(WriteWideProfile);
+            rig.Choose("Wide");
+            CCustomEdit* field = rig.dialog.Field(c.field);
+            ASSERT_TRUE(field->isEnabled());
+            field->selectAll();
+            QTest::keyClicks(field, c.typed);
+            EXPECT_EQ(field->text().toStdString(), WithMark(c.shown, decimal));
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(field->text().toStdString(), WithMark(c.entered, decimal));
+            EXPECT_DOUBLE_EQ(rig.dialog.Rules().Points().ev[c.point], c.ev);
+            EXPECT_EQ(rig.dialog.BeepCount(), 0);
+            rig.prompts.Answer(kSave);
+            rig.dialog.OnBack();
+            EXPECT_EQ(rig.dialog.IsModified(), 0);
+            EXPECT_DOUBLE_EQ(SavedEv(CKZARN_Common::GetProfilePath("Wide"), c.filePoint), c.ev);
+        }
+    }
 }

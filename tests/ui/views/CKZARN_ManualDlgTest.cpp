@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -260,4 +262,63 @@ TEST(ManualDlg, UnderACommaLocaleATypedFractionIsTaken)
     EXPECT_EQ(rig.Row(kIso400Row).rowMark, 1);
     EXPECT_EQ(rig.dialog->IsModified(), 1);
     EXPECT_TRUE(rig.dialog->SaveButton()->isEnabled());
+}
+
+// A "." or "," typed key by key into a grid cell is the decimal mark, whichever the application's
+// decimal character is: the editor shows that character, and the number typed is the one saved and
+// read back. A second mark and a second decimal place are refused as typed.
+TEST(ManualDlg, EitherDecimalMarkTypedIntoACellIsTheNumberSaved)
+{
+    struct Case {
+        int column;
+        const char* typed;
+        const char* shown; // in the editor; 'd' stands for the application's decimal character
+        double ev;
+    };
+    const Case cases[] = {
+        {4, "0.5", "0d5", 0.5},   {4, "0,5", "0d5", 0.5},   {3, "-0.3", "-0d3", -0.3}, {3, "-0,3", "-0d3", -0.3},
+        {4, "1.5", "1d5", 1.5},   {4, "1,5", "1d5", 1.5},   {4, "0.5,", "0d5", 0.5},   {4, "0,5.", "0d5", 0.5},
+        {4, "0.55", "0d5", 0.5},  {4, "0,55", "0d5", 0.5},
+    };
+    for (const char decimal : {'.', ','}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string("decimal ") + decimal + " typing " + c.typed);
+            std::unique_ptr<ViewsCommaLocale> comma;
+            if (decimal == ',') {
+                comma = std::make_unique<ViewsCommaLocale>();
+                ZARN_VIEWS_REQUIRE_COMMA_LOCALE(*comma);
+            } else {
+                CCustomEdit::SetApplicationDecimalChar('.');
+            }
+            std::string shown(c.shown);
+            for (char& ch : shown) {
+                if (ch == 'd') {
+                    ch = decimal;
+                }
+            }
+            {
+                ManualRig rig;
+                rig.Open();
+                rig.dialog->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.dialog.get()));
+                rig.Grid()->selectRow(kIso400Row);
+                rig.Grid()->m_nCurColumn = c.column;
+                rig.Grid()->setFocus();
+                QTest::keyClick(rig.Grid(), Qt::Key_F2);
+                ASSERT_TRUE(rig.Grid()->IsEditing());
+                rig.Grid()->Editor().selectAll();
+                QTest::keyClicks(&rig.Grid()->Editor(), c.typed);
+                EXPECT_EQ(rig.Grid()->Editor().text().toStdString(), shown);
+                QTest::keyClick(&rig.Grid()->Editor(), Qt::Key_Return);
+                EXPECT_FALSE(rig.Grid()->IsEditing());
+                EXPECT_DOUBLE_EQ(rig.Row(kIso400Row).values[c.column - 1], c.ev);
+                ASSERT_TRUE(rig.dialog->Save());
+                // Read back from the saved file.
+                rig.Open(2, "Hand");
+                EXPECT_DOUBLE_EQ(rig.Row(kIso400Row).values[c.column - 1], c.ev);
+                EXPECT_EQ(rig.Row(kIso400Row).rowMark, 1);
+            }
+            CCustomEdit::SetApplicationDecimalChar(0);
+        }
+    }
 }

@@ -8,8 +8,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -136,6 +139,58 @@ TEST_F(ExifInputDialog, TypedCineValuesAreCheckedAndBounded)
     Type(rate, "");
     dialog.OnKillFocusFrameRate();
     EXPECT_EQ("25.500", Text(rate)) << "an empty text is not a value";
+}
+
+// A "." or "," typed key by key into a frame rate or shutter angle is the decimal mark, whichever
+// the application's decimal character is: the field shows that character, and a second mark or a
+// fourth decimal is undone as typed.
+TEST(ExifInput, EitherDecimalMarkTypedIsTheDecimalCharacter)
+{
+    struct Row {
+        bool rate;
+        const char* typed;
+        const char* shown;     // after typing; 'd' stands for the decimal character
+        const char* committed; // after leaving the field
+        double value;
+    };
+    const Row rows[] = {
+        {true, "25,5", "25d5", "25d500", 25.5},     {true, "25.5", "25d5", "25d500", 25.5},
+        {false, "172,8", "172d8", "172d800", 172.8}, {false, "172.8", "172d8", "172d800", 172.8},
+        {true, "12.5,", "12d5", "12d500", 12.5},    {false, "1,2345", "1d234", "1d234", 1.234},
+    };
+    const auto marked = [](const char* text, char decimal) {
+        std::string result(text);
+        for (char& c : result)
+            if (c == 'd')
+                c = decimal;
+        return result;
+    };
+    for (const char decimal : {'.', ','}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string("decimal ") + decimal + " typing " + row.typed);
+            WizardAppLink::SetDecimalChar(decimal);
+            CKZARN_WizardDlg::SetCineSetting(2, 23);
+            CKZARN_WizardDlg::SetCineSetting(3, 180);
+            CKZARN_ExifInputDlg dialog;
+            dialog.SetFileName("/photos/IMG_0001.JPG");
+            dialog.SetValues(FromExif(true, true, true));
+            dialog.cineMode = 1;
+            dialog.OnInitDialog();
+            QComboBox* combo =
+                dialog.Combo(row.rate ? CKZARN_ExifInputDlg::kFrameRateComboId : CKZARN_ExifInputDlg::kShutterAngleComboId);
+            combo->lineEdit()->selectAll();
+            QTest::keyClicks(combo->lineEdit(), QString::fromLatin1(row.typed));
+            EXPECT_EQ(marked(row.shown, decimal), combo->currentText().toStdString());
+            if (row.rate)
+                dialog.OnKillFocusFrameRate();
+            else
+                dialog.OnKillFocusShutterAngle();
+            EXPECT_EQ(marked(row.committed, decimal), combo->currentText().toStdString());
+            EXPECT_DOUBLE_EQ(row.value,
+                             row.rate ? dialog.GetValues()->typedFrameRate : dialog.GetValues()->typedShutterAngle);
+        }
+    }
+    WizardAppLink::SetDecimalChar(0);
 }
 
 } // namespace

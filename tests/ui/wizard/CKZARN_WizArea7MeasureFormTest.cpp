@@ -12,8 +12,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 using namespace wizardtest;
 
@@ -181,4 +185,47 @@ TEST(CKZARN_WizArea7MeasureFormTest, UnderACommaLocaleTypedValuesKeepTheirFracti
     r.page->OnKillFocusIlFrameRate();
     EXPECT_DOUBLE_EQ(d.ilFrameRate, 47.952);
     EXPECT_EQ(r.Combo(F::kIlFrameRateId)->currentText().toStdString(), "47,952");
+}
+
+// A "." or "," typed key by key into a frame rate or a shutter angle is the decimal mark, whichever
+// the application's decimal character is; a second mark is undone as typed.
+TEST(CKZARN_WizArea7MeasureFormTest, EitherDecimalMarkTypedIsTheDecimalCharacter)
+{
+    using F = CKZARN_WizArea7MeasureForm;
+    for (const char decimal : {'.', ','}) {
+        SCOPED_TRACE(std::string("decimal ") + decimal);
+        std::unique_ptr<CommaLocale> comma;
+        if (decimal == ',') {
+            comma = std::make_unique<CommaLocale>();
+            ZARN_REQUIRE_COMMA_LOCALE(*comma);
+        } else {
+            CCustomEdit::SetApplicationDecimalChar('.');
+            WizardAppLink::SetDecimalChar('.');
+        }
+        MeasureRig r;
+        ASSERT_NO_FATAL_FAILURE(r.ToReadings());
+        WizardData& d = r.rig.wizard->Data();
+        const auto type = [&r](int id, const char* text) {
+            QLineEdit* edit = r.Combo(id)->lineEdit();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+            return edit->text().toStdString();
+        };
+        const std::string mark(1, decimal);
+        EXPECT_EQ(type(F::kIlFrameRateId, "23,976"), "23" + mark + "976");
+        r.page->OnKillFocusIlFrameRate();
+        EXPECT_DOUBLE_EQ(d.ilFrameRate, 23.976);
+        EXPECT_EQ(type(F::kRlFrameRateId, "47.952"), "47" + mark + "952");
+        r.page->OnKillFocusRlFrameRate();
+        EXPECT_DOUBLE_EQ(d.rlFrameRate, 47.952);
+        EXPECT_EQ(type(F::kIlShutterAngleId, "172.8,"), "172" + mark + "8");
+        r.page->OnKillFocusIlShutterAngle();
+        EXPECT_DOUBLE_EQ(d.ilShutterAngle, 172.8);
+        EXPECT_EQ(type(F::kRlShutterAngleId, "1,5.5"), "1" + mark + "55");
+        r.page->OnKillFocusRlShutterAngle();
+        EXPECT_DOUBLE_EQ(d.rlShutterAngle, 1.55);
+        comma.reset();
+        CCustomEdit::SetApplicationDecimalChar(0);
+        WizardAppLink::SetDecimalChar(0);
+    }
 }
