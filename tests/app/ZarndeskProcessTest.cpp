@@ -6,6 +6,7 @@
 #include "profilelib/ZarnLib_ProfileFile.h"
 #include "profilelib/ZarnLib_Vector2.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TestProfileFiles.h"
 #include "core/util/CLangTable.h"
 #include "tests/support/ZarnTest_ChartSeries.h"
@@ -509,13 +510,11 @@ TEST_F(ZarndeskProcessTest, AsAnOrdinaryUserAReadOnlyProfileIsNotReplacedAndTheR
             if (::stat(on.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
                 GTEST_SKIP() << "an ordinary user cannot reach the built program through " << on;
         }
-        constexpr uid_t kNobody = 65534;
         ASSERT_EQ(::chmod(folder_.path().toUtf8().constData(), 0711), 0);
-        for (const auto& entry : fs::recursive_directory_iterator(folder_.path().toStdString())) {
-            ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
-        }
+        ASSERT_TRUE(OrdinaryUser::Own(folder_.path().toStdString()));
         env_.insert("HOME", Path("data"));
-        launcher = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+        launcher = {setpriv, "--reuid=" + QString::number(OrdinaryUser::kUid),
+                    "--regid=" + QString::number(OrdinaryUser::kGid), "--clear-groups"};
     }
     struct stat before {};
     ASSERT_EQ(::stat(profile.c_str(), &before), 0);

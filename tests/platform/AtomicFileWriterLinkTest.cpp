@@ -5,7 +5,7 @@
 #include "platform/TemporaryFiles.h"
 
 #include "tests/support/FileText.h"
-#include "tests/support/OrdinaryUserChild.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +219,7 @@ TEST(AtomicFileWriterLinks, AFileThisUserMayNotWriteIsRefusedAndLeftAsItIs)
     }
 
     bool ran = false;
-    const std::string said = ordinaryuser::Run(dir, [&]() -> std::string {
+    const std::string said = OrdinaryUser::RunChecks(dir, [&]() -> std::string {
         WriteFile(dir + "/Portrait.kpf", "kept");
         WriteFile(dir + "/Open.kpf", "old");
         if (::chmod((dir + "/Portrait.kpf").c_str(), 0444) != 0 ||
@@ -256,7 +256,7 @@ TEST(AtomicFileWriterLinks, AFileThisUserMayNotWriteIsRefusedAndLeftAsItIs)
         if (names != expected) return "something was left beside the files";
         return "";
     }, &ran);
-    if (said == ordinaryuser::kCannotDrop) GTEST_SKIP() << "running as root, and this system does not let a child become nobody";
+    if (said == OrdinaryUser::kCannotDrop) GTEST_SKIP() << "running as root, and this system does not let a child become nobody";
     ASSERT_TRUE(ran) << said;
     EXPECT_EQ(said, "");
 }

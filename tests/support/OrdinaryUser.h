@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <string>
 #include <sys/types.h>
@@ -53,5 +54,43 @@ public:
             if (::lchown(it->path().c_str(), kUid, kGid) != 0) return false;
         }
         return !ec;
+    }
+    // What RunChecks says when this process is the superuser and a child cannot drop to the
+    // ordinary user.
+    static constexpr const char* kCannotDrop = "cannot become an ordinary user";
+
+    // Runs checks in a forked child as the ordinary user, who is given the folder itself (not what
+    // it holds, so that a test may keep a file of another user in it; its parents must let others
+    // pass). The child's report comes back through a pipe: "" when every check held, else what did
+    // not, or kCannotDrop. ran is false when the child did not end normally.
+    static std::string RunChecks(const std::string& folder, const std::function<std::string()>& checks, bool* ran)
+    {
+        int pipeFds[2];
+        *ran = false;
+        if (::pipe(pipeFds) != 0) return "no pipe";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            const bool dropped = ::geteuid() != 0 || (::chown(folder.c_str(), kUid, kGid) == 0 && Become());
+            const std::string result = dropped ? checks() : kCannotDrop;
+            const char* bytes = result.data();
+            std::size_t left = result.size();
+            while (left > 0) {
+                const ssize_t n = ::write(pipeFds[1], bytes, left);
+                if (n <= 0) break;
+                bytes += n;
+                left -= static_cast<std::size_t>(n);
+            }
+            ::_exit(0);
+        }
+        ::close(pipeFds[1]);
+        std::string said;
+        char buffer[512];
+        ssize_t n = 0;
+        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<std::size_t>(n));
+        ::close(pipeFds[0]);
+        int status = 0;
+        *ran = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return said;
     }
 };

@@ -7,7 +7,7 @@
 #include "profilelib/ZarnLibString.h"
 #include "profilelib/ZarnLib_ProfileFile.h"
 #include "tests/support/FileText.h"
-#include "tests/support/OrdinaryUserChild.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestProfileFiles.h"
 
@@ -62,7 +62,7 @@ TEST(ProfileFileSaver, AFileTheUserMayNotWriteOrALinkThatLeadsNowhereIsRefusedNa
     const std::string failed = GetLangString(CKZARN_ProfileFileSaver::kSaveFailedTextId);
 
     bool ran = false;
-    const std::string said = ordinaryuser::Run(dir, [&]() -> std::string {
+    const std::string said = OrdinaryUser::RunChecks(dir, [&]() -> std::string {
         if (!TestProfileFiles::Write(dir + "/Mine.kpf", 3, 0, {100}) || ::chmod((dir + "/Mine.kpf").c_str(), 0444) != 0 ||
             ::symlink("../nowhere/Gone.kpf", (dir + "/Gone.kpf").c_str()) != 0) {
             return "set-up failed";
@@ -93,7 +93,7 @@ TEST(ProfileFileSaver, AFileTheUserMayNotWriteOrALinkThatLeadsNowhereIsRefusedNa
         }
         return "";
     }, &ran);
-    if (said == ordinaryuser::kCannotDrop) GTEST_SKIP() << "running as root, and this system does not let a child become nobody";
+    if (said == OrdinaryUser::kCannotDrop) GTEST_SKIP() << "running as root, and this system does not let a child become nobody";
     ASSERT_TRUE(ran) << said;
     EXPECT_EQ(said, "");
 }
