@@ -1,5 +1,7 @@
 // Starts the built program itself, offscreen, in private folders. Its questions are written to its
-// error stream (ZARN_PROMPT_ECHO), which is how these tests see what it showed.
+// error stream (ZARN_PROMPT_ECHO), which is how these tests see what it showed. Each test keeps what
+// it and the program write (the wizard sessions' screenshots too) in a temporary folder of its own,
+// so that any number of copies can run at once; a failed test leaves its folder behind and names it.
 #include "profilelib/ZarnLibString.h"
 #include "profilelib/ZarnLib_KestrinPatchElement.h"
 #include "profilelib/ZarnLib_Profile.h"
@@ -10,6 +12,7 @@
 #include "tests/support/TestProfileFiles.h"
 #include "core/util/CLangTable.h"
 #include "tests/support/ZarnTest_ChartSeries.h"
+#include "tests/support/qt/VirtualDisplay.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -18,7 +21,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include <functional>
 #include <string>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +55,17 @@ protected:
         env_.insert("XDG_CONFIG_HOME", Path("config"));
         env_.insert("ZARN_REGISTRY_FILE", Path("config/registry.reg"));
         env_.insert("ZARN_PROMPT_ECHO", "1");
+        // Screenshots go where a test asks for them, never to a folder named outside.
+        env_.remove("ZARN_SCREENSHOT_DIR");
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            folder_.setAutoRemove(false);
+            std::cerr << "the test's folder (photographs, settings, screenshots) is kept: "
+                      << folder_.path().toStdString() << "\n";
+        }
     }
 
     QString Path(const QString& sub) const { return folder_.path() + "/" + sub; }
@@ -94,14 +108,19 @@ protected:
     // Runs the program's simulated wizard session on the photographs in `photos` until it says
     // `line` (a refusal or the saved profile's listing) and the text after it up to the line's end.
     // launcher: a program (and its arguments) that starts the program, as setpriv does for
-    // another user; empty to start it directly.
+    // another user; empty to start it directly. Its screenshots go to shots/<name of the photograph
+    // folder> in the test's folder.
     QByteArray RunWizard(const QString& photos, const QString& name, const QByteArray& line,
                          const QStringList& launcher = {})
     {
+        const QString shots = Path("shots/" + QFileInfo(photos).fileName());
+        if (!QDir().mkpath(shots))
+            return "(no screenshot folder)";
         QProcessEnvironment env = env_;
         env.insert("ZARN_SIMULATED_METER", "T-520D");
         env.insert("ZARN_SIMULATED_WIZARD", photos);
         env.insert("ZARN_SIMULATED_WIZARD_NAME", name);
+        env.insert("ZARN_SCREENSHOT_DIR", shots);
         QProcess process;
         process.setProcessEnvironment(env);
         process.setReadChannel(QProcess::StandardError);
@@ -240,8 +259,8 @@ TEST_F(ZarndeskProcessTest, OnASimulatedMeterItListsSendsAndReadsTheNamesBack)
 
 // The program on a simulated meter makes a profile from a folder of chart photographs: NEW, the
 // wizard's pages, the save through the profile chooser; the saved profile lies on the tone curve
-// the photographs were drawn from and the page's PC list holds it. The session's screenshots are
-// kept in the build folder.
+// the photographs were drawn from and the page's PC list holds it, and a screenshot was kept of
+// every window on the way.
 TEST_F(ZarndeskProcessTest, MakesAProfileFromChartPhotographsAndListsIt)
 {
     const QString photos = Path("photos");
@@ -252,8 +271,7 @@ TEST_F(ZarndeskProcessTest, MakesAProfileFromChartPhotographsAndListsIt)
         const std::string file = (photos + "/p" + QString::number(i) + ".jpg").toStdString();
         ASSERT_TRUE(chartseries::WritePhoto(file, 2, exposures[i], true, truth));
     }
-    const QString shots = QStringLiteral(ZARN_BINARY_DIR "/screenshots/zarndesk-wizard");
-    QDir(shots).removeRecursively();
+    const QString shots = Path("shots");
     ASSERT_TRUE(QDir().mkpath(shots));
     ASSERT_TRUE(QDir().mkpath(Path("data/Kestrin/Zarndesk/Profile")));
     env_.insert("ZARN_SIMULATED_METER", "T-520D");
@@ -541,8 +559,7 @@ TEST_F(ZarndeskProcessTest, AsAnOrdinaryUserAReadOnlyProfileIsNotReplacedAndTheR
 // once its closing splash (two seconds, as designed) is over, not held by the transfer.
 TEST_F(ZarndeskProcessTest, ClosedDuringAStalledUpdateCheckItEndsSoon)
 {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
+    if (!VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
     for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) env_.remove(v);
     LoopbackHttpServer server;
     server.SetRoute("/ver/version.txt", LoopbackHttpServer::Drip());
@@ -552,7 +569,10 @@ TEST_F(ZarndeskProcessTest, ClosedDuringAStalledUpdateCheckItEndsSoon)
                    "\"Base Url\"=\"" + QByteArray::fromStdString(server.BaseUrl()) + "\"\n"
                    "\"Version Confirm Url\"=\"ver/version.txt\"\n");
     registry.close();
-    env_.remove("QT_QPA_PLATFORM");
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().isEmpty()) << "Xvfb did not start: " << display.Said().constData();
+    env_.insert("DISPLAY", display.Name());
+    env_.insert("QT_QPA_PLATFORM", "xcb");
     env_.insert("ZARN_SIMULATED_METER", "T-520D");
     env_.insert("ZARN_SIMULATED_CLOSE_ON_INPUT", "1");
     // In sanitizer builds: the X11 platform's D-Bus connection is the system library's to keep.
@@ -561,8 +581,8 @@ TEST_F(ZarndeskProcessTest, ClosedDuringAStalledUpdateCheckItEndsSoon)
 
     QProcess process;
     process.setProcessEnvironment(env_);
-    process.setProcessChannelMode(QProcess::MergedChannels); // xvfb-run passes the error stream on as output
-    process.start(xvfbRun, {"-a", "-s", "-screen 0 1280x1024x24", kProgram});
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(kProgram, {});
     ASSERT_TRUE(process.waitForStarted(30000));
     const bool checking = server.WaitForRequests(1, 60000);
     QElapsedTimer closing;

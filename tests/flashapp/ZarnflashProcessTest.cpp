@@ -1,37 +1,38 @@
-// Starts the built Zarnflash under a virtual display (xvfb-run) on a simulated meter, through the
+// Starts the built Zarnflash under a virtual display of its own (Xvfb) on a simulated meter, through the
 // program's test switch, and lets the switch press Start as a user would: a valid script is
 // written, a broken one is refused with nothing sent and the refused file named, an image of
 // another meter is named on the ready window with no Start on offer, and after a run without a
-// meter Settings and Start work again. Each step's window is kept as a PNG in the build folder
-// (screenshots/zarnflash).
+// meter Settings and Start work again. Each step's window is kept as a PNG in the test's own
+// temporary folder (screenshots/<run>), so that any number of copies can run at once; a failed test
+// leaves its folder behind and names it.
 #include "core/util/CLangTable.h"
 #include "core/util/CRegistryHelper.h"
 #include "platform/RegistryTypes.h"
 #include "tests/flash/FlashTestKit.h"
+#include "tests/support/qt/VirtualDisplay.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 
 namespace {
 
 const QString kProgram = QStringLiteral(ZARN_BINARY_DIR "/bin/Zarnflash");
-const QString kScreenshots = QStringLiteral(ZARN_BINARY_DIR "/screenshots/zarnflash");
 
 class ZarnflashProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) {
-            GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it): the program is not started";
+        if (!VirtualDisplay::Available()) {
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it): the program is not started";
         }
         ASSERT_TRUE(folder_.isValid());
         for (const char* sub : {"run", "data", "config", "images"}) ASSERT_TRUE(QDir(folder_.path()).mkpath(sub));
@@ -45,6 +46,15 @@ protected:
         env_.insert("ZARN_SIMULATED_START", "1");
         // Sanitizer builds: what Qt's X11 platform keeps in system libraries is no leak of ours.
         env_.insert("LSAN_OPTIONS", "print_suppressions=0:suppressions=" ZARN_SOURCE_DIR "/tests/lsan.supp");
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            folder_.setAutoRemove(false);
+            std::cerr << "the test's folder (images, settings, screenshots) is kept: " << folder_.path().toStdString()
+                      << "\n";
+        }
     }
 
     QString Path(const QString& sub) const { return folder_.path() + "/" + sub; }
@@ -69,14 +79,17 @@ protected:
     QByteArray Run(const QString& meter, const QString& shots,
                    std::vector<const char*> shotNames = {"1-ready.png", "2-finished.png", "3-after.png"})
     {
-        const QString dir = kScreenshots + "/" + shots;
-        QDir(dir).removeRecursively();
+        const QString dir = Path("screenshots/" + shots);
         EXPECT_TRUE(QDir().mkpath(dir));
         env_.insert("ZARN_SIMULATED_METER", meter);
         env_.insert("ZARN_SCREENSHOT_DIR", dir);
+        VirtualDisplay display;
+        EXPECT_FALSE(display.Name().isEmpty()) << "Xvfb did not start: " << display.Said().constData();
+        env_.insert("DISPLAY", display.Name());
+        env_.insert("QT_QPA_PLATFORM", "xcb");
         QProcess process;
         process.setProcessEnvironment(env_);
-        process.start("xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24", kProgram});
+        process.start(kProgram, {});
         EXPECT_TRUE(process.waitForStarted(30000));
         const bool ended = process.waitForFinished(60000);
         if (!ended) process.kill();

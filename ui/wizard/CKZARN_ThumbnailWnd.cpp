@@ -204,6 +204,14 @@ void CKZARN_ThumbnailWnd::StopLoading()
     loader_->Stop();
 }
 
+void CKZARN_ThumbnailWnd::SetLoader(std::unique_ptr<ThumbnailLoader> loader)
+{
+    if (loader == nullptr)
+        return;
+    loader_->Stop();
+    loader_ = std::move(loader);
+}
+
 int CKZARN_ThumbnailWnd::GetAllPaths(std::vector<std::string>* paths)
 {
     paths->clear();

@@ -58,6 +58,9 @@ public:
     int SelectByPath(const std::string& path, int notify);
     int EnsureVisible(int index);
     void StopLoading();
+    // Puts another loader in place of the strip's own for the following passes (the one running
+    // is stopped first): a test's loader that holds its decodes until the test lets them finish.
+    void SetLoader(std::unique_ptr<ThumbnailLoader> loader);
 
     // Geometry of cell i at the current scroll offsets (left, top, right, bottom).
     RECT GetCellRect(int index) const;

@@ -117,8 +117,10 @@ private:
             return;
         }
         case 2: {
+            // The switch waits for the buttons, however busy the machine; the bound only ends a wait
+            // for buttons that never come back (well within the process tests' own bound).
             const bool enabled = dialog_->StartButton()->isEnabled() && dialog_->SettingsButton()->isEnabled();
-            if (!enabled && Steady::now() - since_ < std::chrono::seconds(5)) return;
+            if (!enabled && Steady::now() - since_ < std::chrono::seconds(30)) return;
             Say(std::string("settings and start enabled again: ") + (enabled ? "yes" : "no"));
             Shot("3-after.png");
             ++step_;

@@ -1,6 +1,8 @@
 // A program started (offscreen) with a damaged registry file in place, a FIFO or an 8 GiB sparse
-// file: it is up within a second as with a sound file (on a machine where even a sound start takes
-// longer, within a second of it), it says once which file it did not read and why (on its error
+// file: it is up (a read of the FIFO would wait for a writer that never comes, past the probe's
+// bound) having used at most a second of processor time more than a sound start (the wall-clock
+// time of a start on a busy machine is mostly its wait for a processor, so it is no measure of what
+// the start did), it says once which file it did not read and why (on its error
 // stream, and to the user in a message through the prompt service), its peak memory
 // stays within 64 MiB of a sound start, and the file is left as it was. Shared by the process tests
 // of both programs.
@@ -13,7 +15,6 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -59,7 +60,8 @@ inline void ExpectDamagedRegistryFilesNeitherHoldNorBloatTheStart(const QString&
                                 " was not read: ";
         const ProgramStartProbe start = ProgramStartProbe::Run(program, env, QList<QByteArray>{up, told});
         ASSERT_TRUE(start.up) << start.said.constData();
-        EXPECT_LT(start.tookMs, std::max<qint64>(1000, sound.tookMs + 1000)) << "a sound start took " << sound.tookMs;
+        ASSERT_GE(sound.cpuMs, 0) << "the processor time of a start cannot be read";
+        EXPECT_LT(start.cpuMs, sound.cpuMs + 1000) << "ms of processor time; a sound start took " << sound.cpuMs;
         EXPECT_LT(start.peakKb - sound.peakKb, 64 * 1024) << start.peakKb << " KiB against " << sound.peakKb;
         const QByteArray notice = name + ": the settings file \"" + QByteArray::fromStdString(c.file) + "\" was not read: ";
         EXPECT_EQ(start.said.count(notice), 1) << start.said.constData();

@@ -6,6 +6,7 @@
 #include "ui/main/CKZARN_MainProfileForm.h"
 #include "ui/main/CKZARN_SelModeDlg.h"
 #include "ui/wizard/CKZARN_ThumbnailWnd.h"
+#include "ui/wizard/CKZARN_WizArea4GraphForm.h"
 #include "ui/wizard/CKZARN_WizArea7PreviewForm.h"
 #include "ui/wizard/CKZARN_WizArea7TargetForm.h"
 #include "ui/wizard/CKZARN_WizardDlg.h"
@@ -24,6 +25,9 @@
 #include <cstdlib>
 
 namespace {
+
+// The result table's field of the centre point's level (the kinds of CKZARN_WizardDlg::SetResultValue).
+constexpr int kCentreLevelKind = 7;
 
 void Say(const std::string& line)
 {
@@ -271,6 +275,21 @@ void SimulatedWizardSession::StepWizard(QWidget* window)
                 return;
             }
         }
+        break;
+    }
+    case 5: {
+        // Save is pressed once the result is on screen: the table shows the centre point's level.
+        // Next is enabled as the step comes up, before the calculation has run; the moment its
+        // progress window has closed and the result is not yet read (or the run is refused and
+        // the wizard goes back to the photographs) is no result to save.
+        CKZARN_WizAreaBaseForm* table = wizard->Page(WizardPageFactory::kResultTable);
+        auto* centre = table != nullptr ? qobject_cast<QLineEdit*>(table->FindControl(
+                                              CKZARN_WizArea4GraphForm::kFieldOfKind[kCentreLevelKind]))
+                                        : nullptr;
+        if (centre == nullptr)
+            return Fail("no result table");
+        if (!table->isVisible() || centre->text().isEmpty())
+            return;
         break;
     }
     default:

@@ -2,8 +2,9 @@
 // slots, it presses NEW, takes the way whose result is 0 (a new profile from photographs), walks
 // the wizard as a user would (Gradus II chart, light and readings as offered, the given photograph
 // folder, every photograph checked, every photograph's corners looked at and confirmed, the
-// calculation, the result) and saves the result under the given name through the profile chooser.
-// Each step's window is kept as a PNG in the screenshot folder; at the end the PC list is written
+// calculation, the result) and, once the result table shows the result, saves it under the given
+// name through the profile chooser. It acts only on what the windows show, never on how long
+// something took, so it runs alike on a busy machine. Each step's window is kept as a PNG in the screenshot folder; at the end the PC list is written
 // to the error stream ("zarndesk: pc list after the wizard: a,b") and the main window is closed.
 // When the wizard refuses the photographs and stays at (or comes back to) the photograph step, the
 // session writes which photographs the strip shows unchecked and which one is selected
