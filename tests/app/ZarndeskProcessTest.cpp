@@ -529,6 +529,8 @@ TEST_F(ZarndeskProcessTest, AsAnOrdinaryUserAReadOnlyProfileIsNotReplacedAndTheR
                 GTEST_SKIP() << "an ordinary user cannot reach the built program through " << on;
         }
         ASSERT_EQ(::chmod(folder_.path().toUtf8().constData(), 0711), 0);
+        // The wizard run's screenshot folder too, made here so that nobody owns it.
+        ASSERT_TRUE(QDir().mkpath(Path("shots/" + QFileInfo(photos).fileName())));
         ASSERT_TRUE(OrdinaryUser::Own(folder_.path().toStdString()));
         env_.insert("HOME", Path("data"));
         launcher = {setpriv, "--reuid=" + QString::number(OrdinaryUser::kUid),
