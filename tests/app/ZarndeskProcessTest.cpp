@@ -105,6 +105,22 @@ protected:
         return writer.WriteJpeg(*bitmap, path, 92);
     }
 
+    // Makes the folder `photos` with Gradus II photographs of the test series at EV -2, -1 and 0
+    // (p0.jpg, p1.jpg, p2.jpg), from which the wizard makes a sound profile.
+    static bool WriteChartSeries(const QString& photos)
+    {
+        if (!QDir().mkpath(photos))
+            return false;
+        const double exposures[3] = {-2, -1, 0};
+        for (int i = 0; i < 3; ++i) {
+            ZarnTest_ChartPoint truth[4];
+            if (!chartseries::WritePhoto((photos + "/p" + QString::number(i) + ".jpg").toStdString(), 2, exposures[i],
+                                         true, truth))
+                return false;
+        }
+        return true;
+    }
+
     // Runs the program's simulated wizard session on the photographs in `photos` until it says
     // `line` (a refusal or the saved profile's listing) and the text after it up to the line's end.
     // launcher: a program (and its arguments) that starts the program, as setpriv does for
@@ -137,6 +153,42 @@ protected:
         process.kill();
         process.waitForFinished(30000);
         return said;
+    }
+
+    // What a run of the program that ends by itself showed: what it wrote to its error stream,
+    // whether the awaited line came, and whether (and how) the program ended after it.
+    struct EndedRun {
+        QByteArray said;
+        bool seen = false;
+        bool ended = false;
+        QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+        int exitCode = -1;
+    };
+
+    // Starts the program with `env` and reads its error stream until it says `line`, then waits for
+    // it to end, as it does once a simulated session has closed its main window; a program that
+    // does not end is killed.
+    static EndedRun RunUntilEnded(const QProcessEnvironment& env, const QByteArray& line)
+    {
+        EndedRun run;
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setReadChannel(QProcess::StandardError);
+        process.start(kProgram, {});
+        if (!process.waitForStarted(30000)) {
+            run.said = "(not started)";
+            return run;
+        }
+        run.seen = WaitForLine(process, &run.said, line);
+        run.ended = run.seen && process.waitForFinished(30000);
+        run.said += process.readAllStandardError();
+        if (!run.ended) {
+            process.kill();
+            process.waitForFinished(30000);
+        }
+        run.exitStatus = process.exitStatus();
+        run.exitCode = process.exitCode();
+        return run;
     }
 
     // The text of the session's line starting `start`, up to its end; empty when it never came.
@@ -264,13 +316,7 @@ TEST_F(ZarndeskProcessTest, OnASimulatedMeterItListsSendsAndReadsTheNamesBack)
 TEST_F(ZarndeskProcessTest, MakesAProfileFromChartPhotographsAndListsIt)
 {
     const QString photos = Path("photos");
-    ASSERT_TRUE(QDir().mkpath(photos));
-    const std::vector<double> exposures = {-2, -1, 0};
-    for (std::size_t i = 0; i < exposures.size(); ++i) {
-        ZarnTest_ChartPoint truth[4];
-        const std::string file = (photos + "/p" + QString::number(i) + ".jpg").toStdString();
-        ASSERT_TRUE(chartseries::WritePhoto(file, 2, exposures[i], true, truth));
-    }
+    ASSERT_TRUE(WriteChartSeries(photos));
     const QString shots = Path("shots");
     ASSERT_TRUE(QDir().mkpath(shots));
     ASSERT_TRUE(QDir().mkpath(Path("data/Kestrin/Zarndesk/Profile")));
@@ -279,28 +325,16 @@ TEST_F(ZarndeskProcessTest, MakesAProfileFromChartPhotographsAndListsIt)
     env_.insert("ZARN_SIMULATED_WIZARD_NAME", "Gradus");
     env_.insert("ZARN_SCREENSHOT_DIR", shots);
 
-    QProcess process;
-    process.setProcessEnvironment(env_);
-    process.setReadChannel(QProcess::StandardError);
-    process.start(kProgram, {});
-    ASSERT_TRUE(process.waitForStarted(30000));
-    QByteArray said;
     const QByteArray listed = "zarndesk: pc list after the wizard: ";
-    const bool made = WaitForLine(process, &said, listed);
-    const bool ended = made && process.waitForFinished(30000);
-    said += process.readAllStandardError();
-    if (!ended) {
-        process.kill();
-        process.waitForFinished(30000);
-    }
-    ASSERT_TRUE(made) << said.constData();
-    EXPECT_TRUE(ended) << "the program did not end after its main window was closed";
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << said.constData();
+    const EndedRun run = RunUntilEnded(env_, listed);
+    const QByteArray& said = run.said;
+    ASSERT_TRUE(run.seen) << said.constData();
+    EXPECT_TRUE(run.ended) << "the program did not end after its main window was closed";
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << said.constData();
     EXPECT_FALSE(said.contains("wizard session failed")) << said.constData();
 
-    const int at = said.indexOf(listed) + listed.size();
-    const QList<QByteArray> pc = said.mid(at, said.indexOf('\n', at) - at).split(',');
+    const QList<QByteArray> pc = LineAfter(said, listed).split(',');
     EXPECT_TRUE(pc.contains("Gradus")) << said.constData();
 
     ZarnLib_Profile saved;
@@ -466,13 +500,7 @@ TEST_F(ZarndeskProcessTest, AProfileKeptAsALinkIsSavedThroughTheLink)
     namespace fs = std::filesystem;
     const std::string root = folder_.path().toStdString();
     const QString photos = Path("photos");
-    ASSERT_TRUE(QDir().mkpath(photos));
-    const double exposures[3] = {-2, -1, 0};
-    for (int i = 0; i < 3; ++i) {
-        ZarnTest_ChartPoint truth[4];
-        ASSERT_TRUE(chartseries::WritePhoto((photos + "/p" + QString::number(i) + ".jpg").toStdString(), 2,
-                                            exposures[i], true, truth));
-    }
+    ASSERT_TRUE(WriteChartSeries(photos));
     fs::create_directories(root + "/synced");
     fs::create_directories(root + "/data/Kestrin/Zarndesk/Profile");
     const std::string synced = root + "/synced/Portrait.kpf";
@@ -507,13 +535,7 @@ TEST_F(ZarndeskProcessTest, AsAnOrdinaryUserAReadOnlyProfileIsNotReplacedAndTheR
 {
     namespace fs = std::filesystem;
     const QString photos = Path("photos");
-    ASSERT_TRUE(QDir().mkpath(photos));
-    const double exposures[3] = {-2, -1, 0};
-    for (int i = 0; i < 3; ++i) {
-        ZarnTest_ChartPoint truth[4];
-        ASSERT_TRUE(chartseries::WritePhoto((photos + "/p" + QString::number(i) + ".jpg").toStdString(), 2,
-                                            exposures[i], true, truth));
-    }
+    ASSERT_TRUE(WriteChartSeries(photos));
     ASSERT_TRUE(QDir().mkpath(Path("data/Kestrin/Zarndesk/Profile")));
     const std::string profile = Path("data/Kestrin/Zarndesk/Profile/Portrait.kpf").toStdString();
     ASSERT_TRUE(TestProfileFiles::Write(profile, 3, 0, {100, 400}));
@@ -634,22 +656,11 @@ TEST_F(ZarndeskProcessTest, ADecimalMarkTypedIntoTheManualEntryIsTheNumberSaved)
         env.insert("ZARN_SIMULATED_MANUAL_NAME", row.name);
         env.insert("ZARN_SCREENSHOT_DIR", shots);
 
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setReadChannel(QProcess::StandardError);
-        process.start(kProgram, {});
-        ASSERT_TRUE(process.waitForStarted(30000));
-        QByteArray said;
-        const bool saved = WaitForLine(process, &said, "zarndesk: pc list after the manual entry: ");
-        const bool ended = saved && process.waitForFinished(30000);
-        said += process.readAllStandardError();
-        if (!ended) {
-            process.kill();
-            process.waitForFinished(30000);
-        }
-        ASSERT_TRUE(saved) << said.constData();
-        EXPECT_TRUE(ended) << "the program did not end after its main window was closed";
-        EXPECT_EQ(process.exitCode(), 0) << said.constData();
+        const EndedRun run = RunUntilEnded(env, "zarndesk: pc list after the manual entry: ");
+        const QByteArray& said = run.said;
+        ASSERT_TRUE(run.seen) << said.constData();
+        EXPECT_TRUE(run.ended) << "the program did not end after its main window was closed";
+        EXPECT_EQ(run.exitCode, 0) << said.constData();
         EXPECT_EQ(LineAfter(said, "zarndesk: manual entry cell after typing: "), QByteArray(row.shown));
         EXPECT_EQ(LineAfter(said, "zarndesk: manual entry cell after Enter: "), "+" + QByteArray(row.shown));
 

@@ -7,37 +7,27 @@
 // stream ("zarndesk: pc list after the manual entry: a,b") and closes the main window.
 #pragma once
 
+#include "tests/support/switch/SimulatedSession.h"
+
 #include <memory>
 #include <string>
 
-class QTimer;
-class QWidget;
-
-class SimulatedManualSession {
+class SimulatedManualSession final : public SimulatedSession {
 public:
     static constexpr const char* kTypedVariable = "ZARN_SIMULATED_MANUAL";
     static constexpr const char* kNameVariable = "ZARN_SIMULATED_MANUAL_NAME";
-    static constexpr const char* kScreenshotVariable = "ZARN_SCREENSHOT_DIR";
 
     // The session when the typed-keys variable is set; null otherwise.
     static std::unique_ptr<SimulatedManualSession> FromEnvironment();
 
     SimulatedManualSession(std::string typed, std::string resultName, std::string screenshotFolder);
-    ~SimulatedManualSession();
-
-    void Start();
+    ~SimulatedManualSession() override;
 
 private:
-    enum class Stage { ProfilePage, Choice, Typing, Chooser, Saved, Done };
+    enum class Stage { ProfilePage, Choice, Typing, Chooser, Saved };
 
-    void Step();
-    void Keep(QWidget* window, const std::string& name);
-    void Fail(const std::string& why);
+    void Step(CKZARN_MainDlg* main, CKZARN_MainProfileForm* page, QWidget* modal) override;
 
     std::string typed_;
-    std::string resultName_;
-    std::string screenshotFolder_;
-    std::unique_ptr<QTimer> timer_;
     Stage stage_ = Stage::ProfilePage;
-    int shots_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "tests/support/switch/SimulatedWizardSession.h"
 
 #include "ui/controls/CKZARN_OpenProfileDlg.h"
-#include "ui/controls/CKZARN_ProfileListCtrl.h"
 #include "ui/main/CKZARN_MainDlg.h"
 #include "ui/main/CKZARN_MainProfileForm.h"
 #include "ui/main/CKZARN_SelModeDlg.h"
@@ -16,53 +15,12 @@
 #include "core/ShellPathUtility.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
-#include <QMetaObject>
-#include <QTimer>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 // The result table's field of the centre point's level (the kinds of CKZARN_WizardDlg::SetResultValue).
 constexpr int kCentreLevelKind = 7;
-
-void Say(const std::string& line)
-{
-    std::fprintf(stderr, "zarndesk: %s\n", line.c_str());
-    std::fflush(stderr);
-}
-
-CKZARN_MainDlg* FindMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<CKZARN_MainDlg*>(widget); window != nullptr && !window->IsDestroyed())
-            return window;
-    }
-    return nullptr;
-}
-
-std::string Joined(const CKZARN_ProfileListCtrl* list)
-{
-    std::string text;
-    for (int i = 0; i < list->GetItemCount(); ++i) {
-        if (i > 0)
-            text += ",";
-        text += list->GetItemText(i);
-    }
-    return text;
-}
-
-// A press as the user makes it, delivered once the current event has been handled: a press that
-// opens a modal window must not run its event loop inside the session's timer.
-void Press(QWidget* button)
-{
-    auto* pressable = qobject_cast<QAbstractButton*>(button);
-    if (pressable != nullptr)
-        QMetaObject::invokeMethod(pressable, &QAbstractButton::click, Qt::QueuedConnection);
-}
 
 bool AllLoaded(CKZARN_ThumbnailWnd* strip)
 {
@@ -78,19 +36,13 @@ bool AllLoaded(CKZARN_ThumbnailWnd* strip)
 
 std::unique_ptr<SimulatedWizardSession> SimulatedWizardSession::FromEnvironment()
 {
-    const char* folder = std::getenv(kFolderVariable);
-    if (folder == nullptr || *folder == '\0')
-        return nullptr;
-    const char* name = std::getenv(kNameVariable);
-    const char* shots = std::getenv(kScreenshotVariable);
-    return std::make_unique<SimulatedWizardSession>(folder, name != nullptr && *name != '\0' ? name : "Simulated",
-                                                    shots != nullptr ? shots : "");
+    return MadeFromEnvironment<SimulatedWizardSession>(kFolderVariable, kNameVariable);
 }
 
 SimulatedWizardSession::SimulatedWizardSession(std::string photoFolder, std::string resultName,
                                                std::string screenshotFolder)
-    : photoFolder_(std::move(photoFolder)), resultName_(std::move(resultName)),
-      screenshotFolder_(std::move(screenshotFolder))
+    : SimulatedSession("wizard", std::move(resultName), std::move(screenshotFolder)),
+      photoFolder_(std::move(photoFolder))
 {
 }
 
@@ -99,52 +51,23 @@ SimulatedWizardSession::~SimulatedWizardSession()
     WizardAppLink::SetFolderChooser(nullptr);
 }
 
-void SimulatedWizardSession::Start()
+void SimulatedWizardSession::Prepare()
 {
     // The user's answer to the folder-browse dialog: the photograph folder.
     WizardAppLink::SetFolderChooser([this](QWidget*, const std::string&, const std::string&, std::string* folder) {
         *folder = photoFolder_;
         return true;
     });
-    timer_ = std::make_unique<QTimer>();
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] { Step(); });
-    timer_->start(100);
 }
 
-void SimulatedWizardSession::Keep(QWidget* window, const std::string& name)
+// At most one action per look, so every window has drawn itself before it is kept and the next
+// press comes.
+void SimulatedWizardSession::Step(CKZARN_MainDlg* main, CKZARN_MainProfileForm* page, QWidget* modal)
 {
-    if (screenshotFolder_.empty())
-        return;
-    char number[16];
-    std::snprintf(number, sizeof number, "%02d-", ++shots_);
-    const std::string path = screenshotFolder_ + "/" + number + name + ".png";
-    if (window->grab().save(QString::fromStdString(path)))
-        Say("screenshot: " + path);
-    else
-        Say("screenshot not written: " + path);
-}
-
-void SimulatedWizardSession::Fail(const std::string& why)
-{
-    Say("wizard session failed: " + why);
-    timer_->stop();
-    stage_ = Stage::Done;
-}
-
-// One look at the screen; at most one action per look, so every window has drawn itself before
-// it is kept and the next press comes.
-void SimulatedWizardSession::Step()
-{
-    CKZARN_MainDlg* main = FindMainWindow();
-    if (main == nullptr)
-        return;
-    CKZARN_MainProfileForm* page = main->ProfileForm();
-    QWidget* modal = QApplication::activeModalWidget();
     switch (stage_) {
     case Stage::ProfilePage:
         // Once the meter's slots are listed, so the meter's first read-out is over.
-        if (page == nullptr || !page->isVisible() || page->MeterList()->GetItemCount() == 0 ||
-            (modal != nullptr && modal != main))
+        if (!ProfilePageReady(main, page, modal))
             return;
         Keep(main, "profile-page");
         Press(page->FindControl(CKZARN_MainProfileForm::IDC_NEW));
@@ -167,34 +90,24 @@ void SimulatedWizardSession::Step()
             StepWizard(wizard);
         return;
     case Stage::Chooser: {
-        auto* chooser = qobject_cast<CKZARN_OpenProfileDlg*>(modal);
+        CKZARN_OpenProfileDlg* chooser = ChooserWithResultName(modal);
         if (chooser == nullptr)
             return;
-        auto* name = qobject_cast<QLineEdit*>(chooser->FindControl(CKZARN_OpenProfileDlg::kNameEditId));
-        if (name == nullptr)
-            return Fail("the profile chooser has no name field");
-        name->setText(QString::fromStdString(resultName_));
         Keep(chooser, "save-chooser");
         Press(chooser->FindControl(CKZARN_OpenProfileDlg::kOkId));
         stage_ = Stage::Saved;
         return;
     }
     case Stage::Saved: {
-        if (modal != nullptr && modal != main)
-            return;
-        // The page refreshes its list when it hears of the saved profile.
-        const std::string pc = Joined(page->PcList());
-        if (("," + pc + ",").find("," + resultName_ + ",") == std::string::npos)
+        std::string pc;
+        if (!ResultListed(main, page, modal, &pc))
             return;
         Keep(main, "profile-page-after");
         Say("pc list after the wizard: " + pc);
-        stage_ = Stage::Done;
-        timer_->stop();
+        Finish();
         main->close();
         return;
     }
-    case Stage::Done:
-        return;
     }
 }
 
@@ -218,8 +131,7 @@ void SimulatedWizardSession::StepWizard(QWidget* window)
             Keep(wizard, "wizard-refused");
             Say("wizard refused the photographs: unchecked " + unchecked + "; selected " +
                 (selected != nullptr ? GetFileNameFromPath(selected->path) : std::string()));
-            timer_->stop();
-            stage_ = Stage::Done;
+            Finish();
             return;
         }
     }

@@ -12,42 +12,33 @@
 // there, as a user would to replace them.
 #pragma once
 
+#include "tests/support/switch/SimulatedSession.h"
+
 #include <memory>
 #include <string>
 
-class QTimer;
-class QWidget;
-
-class SimulatedWizardSession {
+class SimulatedWizardSession final : public SimulatedSession {
 public:
     static constexpr const char* kFolderVariable = "ZARN_SIMULATED_WIZARD";
     static constexpr const char* kNameVariable = "ZARN_SIMULATED_WIZARD_NAME";
-    static constexpr const char* kScreenshotVariable = "ZARN_SCREENSHOT_DIR";
 
     // The session when the folder variable is set; null otherwise.
     static std::unique_ptr<SimulatedWizardSession> FromEnvironment();
 
     SimulatedWizardSession(std::string photoFolder, std::string resultName, std::string screenshotFolder);
-    ~SimulatedWizardSession();
-
-    void Start();
+    ~SimulatedWizardSession() override;
 
 private:
-    enum class Stage { ProfilePage, Choice, Wizard, Chooser, Saved, Done };
+    enum class Stage { ProfilePage, Choice, Wizard, Chooser, Saved };
 
-    void Step();
+    void Prepare() override;
+    void Step(CKZARN_MainDlg* main, CKZARN_MainProfileForm* page, QWidget* modal) override;
     void StepWizard(QWidget* wizard);
-    void Keep(QWidget* window, const std::string& name);
-    void Fail(const std::string& why);
 
     std::string photoFolder_;
-    std::string resultName_;
-    std::string screenshotFolder_;
-    std::unique_ptr<QTimer> timer_;
     Stage stage_ = Stage::ProfilePage;
     // The wizard step the last action was taken on: the next one waits for the step to change.
     int actedOnStep_ = -1;
     // Next was pressed on the photograph step: a photograph unchecked there since is a refusal.
     bool photographsChosen_ = false;
-    int shots_ = 0;
 };
