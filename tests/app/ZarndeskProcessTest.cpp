@@ -44,13 +44,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        for (const char* sub : {"run", "data", "config"}) {
+        for (const char* sub : {"run", "data", "config", "tmp"}) {
             ASSERT_TRUE(QDir(folder_.path()).mkpath(sub));
         }
         QFile::setPermissions(Path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("QT_QPA_PLATFORM", "offscreen");
         env_.insert("XDG_RUNTIME_DIR", Path("run"));
+        // What the program keeps in the temporary folder (its simulated meter's device folders) stays
+        // in the test's own folder, also when the test ends the program with a kill.
+        env_.insert("TMPDIR", Path("tmp"));
         env_.insert("XDG_DATA_HOME", Path("data"));
         env_.insert("XDG_CONFIG_HOME", Path("config"));
         env_.insert("ZARN_REGISTRY_FILE", Path("config/registry.reg"));

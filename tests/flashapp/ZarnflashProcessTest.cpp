@@ -35,11 +35,14 @@ protected:
             GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it): the program is not started";
         }
         ASSERT_TRUE(folder_.isValid());
-        for (const char* sub : {"run", "data", "config", "images"}) ASSERT_TRUE(QDir(folder_.path()).mkpath(sub));
+        for (const char* sub : {"run", "data", "config", "tmp", "images"}) ASSERT_TRUE(QDir(folder_.path()).mkpath(sub));
         QFile::setPermissions(Path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env_ = QProcessEnvironment::systemEnvironment();
         env_.remove("QT_QPA_PLATFORM");
         env_.insert("XDG_RUNTIME_DIR", Path("run"));
+        // What the program keeps in the temporary folder (its simulated meter's device folders) stays
+        // in the test's own folder, also when the test ends the program with a kill.
+        env_.insert("TMPDIR", Path("tmp"));
         env_.insert("XDG_DATA_HOME", Path("data"));
         env_.insert("XDG_CONFIG_HOME", Path("config"));
         env_.insert("ZARN_REGISTRY_FILE", Path("config/registry.reg"));

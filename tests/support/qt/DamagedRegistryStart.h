@@ -28,12 +28,13 @@ inline void ExpectDamagedRegistryFilesNeitherHoldNorBloatTheStart(const QString&
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString root = folder.path();
-    for (const char* sub : {"run", "data", "config"}) ASSERT_TRUE(QDir(root).mkpath(sub));
+    for (const char* sub : {"run", "data", "config", "tmp"}) ASSERT_TRUE(QDir(root).mkpath(sub));
     QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", root + "/run");
     env.insert("XDG_DATA_HOME", root + "/data");
     env.insert("XDG_CONFIG_HOME", root + "/config");
+    env.insert("TMPDIR", root + "/tmp"); // what a killed start leaves stays in this folder
 
     env.insert("ZARN_REGISTRY_FILE", root + "/config/sound.reg");
     const ProgramStartProbe sound = ProgramStartProbe::Run(program, env, up);

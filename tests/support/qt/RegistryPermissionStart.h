@@ -30,7 +30,7 @@ inline void ExpectRegistryFilesTheUserMayNotReadOrWriteToldOnceAndKept(const QSt
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString root = folder.path();
-    for (const char* sub : {"run", "data", "config", "unreadable", "read-only", "locked", "first"}) {
+    for (const char* sub : {"run", "data", "config", "tmp", "unreadable", "read-only", "locked", "first"}) {
         ASSERT_TRUE(QDir(root).mkpath(sub));
     }
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -38,6 +38,7 @@ inline void ExpectRegistryFilesTheUserMayNotReadOrWriteToldOnceAndKept(const QSt
     env.insert("XDG_RUNTIME_DIR", root + "/run");
     env.insert("XDG_DATA_HOME", root + "/data");
     env.insert("XDG_CONFIG_HOME", root + "/config");
+    env.insert("TMPDIR", root + "/tmp"); // what a killed start leaves stays in this folder
 
     struct Case {
         const char* folder; // under root; the file in it is registry.reg
