@@ -563,10 +563,10 @@ TEST_F(ZarndeskProcessTest, AsAnOrdinaryUserAReadOnlyProfileIsNotReplacedAndTheR
     }
     struct stat before {};
     ASSERT_EQ(::stat(profile.c_str(), &before), 0);
-    QFile original(QString::fromStdString(profile));
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray bytes = original.readAll();
-    original.close();
+    QFile kept(QString::fromStdString(profile));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray bytes = kept.readAll();
+    kept.close();
 
     const QByteArray refusal = QByteArray::fromStdString("\"" + profile + "\": it is read-only for this user, so it was left as it is");
     const QByteArray said = RunWizard(photos, "Portrait", refusal, launcher);
@@ -577,8 +577,8 @@ TEST_F(ZarndeskProcessTest, AsAnOrdinaryUserAReadOnlyProfileIsNotReplacedAndTheR
     ASSERT_EQ(::stat(profile.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(original.readAll(), bytes);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
 }
 
 // Under a virtual display, the start-up update check meets a server that answers and then sends a
