@@ -168,8 +168,10 @@ int CKestrinZarnApp::ExitInstance()
     if (instanceLock_.IsOwned() && !SaveUserSettings()) {
         // The windows are gone: the error stream is the one place left to say which file was not
         // written and why (a read-only file, a link that leads nowhere).
+        // The writer's reason names the file; a failure before the writer ran names the file alone.
+        const std::string why = AtomicFileWriter::LastFailure().text;
         std::fprintf(stderr, "%s: the user settings were not saved: %s\n", program_invocation_short_name,
-                     AtomicFileWriter::LastFailure().text.c_str());
+                     why.empty() ? ("\"" + UserSettingsPath() + "\"").c_str() : why.c_str());
         std::fflush(stderr);
     }
     channel_.reset();
