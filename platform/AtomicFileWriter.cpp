@@ -129,6 +129,34 @@ bool ReadLink(const std::string& link, std::string* content)
     }
 }
 
+// Whether this process may follow the link: not when another user made it in a sticky folder that
+// every user may write (/tmp), unless that user owns the folder. This is the rule the kernel
+// applies to every ordinary open there (fs.protected_symlinks); the writer follows links by hand,
+// so it applies the rule itself, whatever the system's setting. Without it, another user's link in
+// /tmp would turn an export there into the replacement, or the making, of any file of this user's.
+// False with the reason when the link is not followed.
+bool MayFollow(const std::string& link, const struct stat& linkStatus, bool first, std::string* reason)
+{
+    if (linkStatus.st_uid == ::geteuid()) {
+        return true;
+    }
+    const std::string folder = FolderOf(link);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        const int error = errno;
+        *reason = "the folder of the link " + Quoted(link) + " cannot be examined (" +
+                  std::generic_category().message(error) + ")";
+        return false;
+    }
+    const bool shared = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & S_IWOTH) != 0;
+    if (!shared || st.st_uid == linkStatus.st_uid) {
+        return true;
+    }
+    *reason = (first ? std::string("it is a link") : "it leads through the link " + Quoted(link) + ", one") +
+              " that another user made in the shared folder " + Quoted(folder) + ", so it is not followed";
+    return false;
+}
+
 // Where a write to path must go: path itself, or the end of its chain of links. False with the
 // reason when the chain cannot be written through.
 bool FollowLinks(const std::string& path, std::string* destination, std::string* reason)
@@ -171,6 +199,9 @@ bool FollowLinks(const std::string& path, std::string* destination, std::string*
         }
         if (static_cast<int>(seen.size()) >= AtomicFileWriter::kMaxLinks) {
             *reason = "it is a link through more than " + std::to_string(AtomicFileWriter::kMaxLinks) + " links";
+            return false;
+        }
+        if (!MayFollow(current, st, seen.empty(), reason)) {
             return false;
         }
         seen.emplace_back(st.st_dev, st.st_ino);
@@ -239,13 +270,22 @@ bool AtomicFileWriter::Fail(const std::string& what, int error)
     return false;
 }
 
+bool AtomicFileWriter::EndOfLinks(const std::string& target, std::string* destination, std::string* reason)
+{
+    destination->clear();
+    if (FollowLinks(target, destination, reason)) {
+        return true;
+    }
+    destination->clear();
+    return false;
+}
+
 bool AtomicFileWriter::Resolve()
 {
     destination_.clear();
     readOnly_ = false;
     std::string reason;
-    if (!FollowLinks(target_, &destination_, &reason)) {
-        destination_.clear();
+    if (!EndOfLinks(target_, &destination_, &reason)) {
         return Fail(reason, 0);
     }
     if (const int denied = WriteDenied(destination_); denied != 0) {

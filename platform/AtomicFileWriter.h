@@ -11,7 +11,10 @@
 // file's folder, so the link and a file kept elsewhere through it stay as the user keeps them. A
 // link to a file not yet there makes that file, as writing through a link does everywhere; a chain
 // that loops, runs through more than kMaxLinks links, or ends in a folder that does not exist is
-// refused. A file this process may not write (access(2), so root may write anything, as the
+// refused, and so is a link that another user made in a sticky folder every user may write (/tmp),
+// unless that user owns the folder: the system's own rule for links there, which a link followed
+// by hand would bypass (a planted link would have the write replace any file of this user's). A
+// file this process may not write (access(2), so root may write anything, as the
 // system allows it) is refused and left as it is: a rename over it needs only its folder's
 // permission, and would replace a file the user made read-only behind their back.
 #pragma once
@@ -82,6 +85,10 @@ public:
     // that file then replaces the target as above. Whatever fill left on failure is removed.
     static bool ReplaceThrough(const std::string& target, const std::function<bool(const std::string&)>& fill,
                                std::optional<mode_t> mode = std::nullopt, std::string* error = nullptr);
+    // The end of the target's chain of links as Begin follows it (the target itself when it is no
+    // link), for callers that judge the file before they write it. False, with the reason the
+    // write would be refused, when the chain cannot be written through.
+    static bool EndOfLinks(const std::string& target, std::string* destination, std::string* reason);
     // Moves a file over the target in one rename(2): the target is at every moment either the old
     // file or the moved one, and the moved file never has another name. A link as target is kept
     // and the file moves over the end of its chain; a target that may not be written is refused

@@ -1,6 +1,7 @@
 // Files kept where and as the user keeps them: a write through a symbolic link reaches the end of
-// its chain and leaves the link as it was, a chain that cannot be written through is refused, and a
-// file this process may not write is refused and left as it is.
+// its chain and leaves the link as it was, a chain that cannot be written through (a loop, one too
+// long, one into a missing folder, another user's link in a shared folder) is refused, and a file
+// this process may not write is refused and left as it is.
 #include "platform/AtomicFileWriter.h"
 #include "platform/TemporaryFiles.h"
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,6 +195,90 @@ TEST(AtomicFileWriterLinks, TheTemporaryFileAndTheSweepAreBesideTheFinalTarget)
     ASSERT_TRUE(writer.Commit()) << writer.Error();
     EXPECT_EQ(ReadFile(dir.File("dotfiles/zarn.reg")), "new");
     EXPECT_TRUE(fs::is_symlink(dir.File("cfg/reg.reg")));
+}
+
+// A link that another user made in a sticky folder that every user may write (as /tmp) is not
+// followed unless that user owns the folder, by every way of writing: neither an existing file it
+// points at is replaced, nor a missing one made, and the link stays. The user's own link there, a
+// link of the folder's owner, and another user's link in a folder without the sticky bit are
+// followed as before. The other user is uid 65534; this process must be the superuser to make a
+// link of theirs.
+TEST(AtomicFileWriterLinks, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make a link that another user owns";
+    constexpr uid_t kOther = OrdinaryUser::kUid;
+    struct Planted {
+        const char* name;  // in the scratch folder
+        const char* content;
+        uid_t owner;       // 0: this process's user
+    };
+    struct Case {
+        const char* name;
+        std::vector<Planted> links; // the first is the one written to
+        std::string written;        // the file that gets the bytes ("" when refused)
+        const char* reason;         // in the refusal, after the file's name
+        const char* folder;         // the shared folder the refusal names, as the chain reaches it
+    };
+    const std::string planted = "that another user made in the shared folder";
+    const Case cases[] = {
+        {"planted link to an existing file", {{"tmp/export.csv", "../victim/bashrc", kOther}}, "", "it is a link ", "tmp"},
+        {"planted dangling link", {{"tmp/backup.zb", "../victim/autostart.desktop", kOther}}, "", "it is a link ",
+         "tmp"},
+        {"planted link second in a chain",
+         {{"home/export.csv", "../tmp/hop", 0}, {"tmp/hop", "../victim/bashrc", kOther}},
+         "",
+         "it leads through the link ",
+         "home/../tmp"},
+        {"the user's own link in the shared folder", {{"tmp/mine.csv", "../victim/bashrc", 0}}, "victim/bashrc", nullptr,
+         nullptr},
+        {"a link of the shared folder's owner", {{"theirs/export.csv", "../victim/bashrc", kOther}}, "victim/bashrc",
+         nullptr, nullptr},
+        {"another user's link in a folder without the sticky bit", {{"open/export.csv", "../victim/bashrc", kOther}},
+         "victim/bashrc", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const Way& way : kWays) {
+            SCOPED_TRACE(std::string(c.name) + ", " + way.name);
+            ScratchFolder dir;
+            for (const char* folder : {"home", "victim", "tmp", "theirs", "open"}) fs::create_directories(dir.File(folder));
+            // tmp: the superuser's, as /tmp; theirs: the other user's, shared as well; open: every
+            // user may write it, but it is not sticky.
+            ASSERT_EQ(::chmod(dir.File("tmp").c_str(), 01777), 0);
+            ASSERT_EQ(::chmod(dir.File("theirs").c_str(), 01777), 0);
+            ASSERT_EQ(::lchown(dir.File("theirs").c_str(), kOther, kOther), 0);
+            ASSERT_EQ(::chmod(dir.File("open").c_str(), 0777), 0);
+            WriteFile(dir.File("victim/bashrc"), "old");
+            for (const Planted& link : c.links) {
+                ASSERT_EQ(::symlink(link.content, dir.File(link.name).c_str()), 0) << link.name;
+                if (link.owner != 0) {
+                    ASSERT_EQ(::lchown(dir.File(link.name).c_str(), link.owner, link.owner), 0);
+                }
+            }
+            std::map<std::string, std::string> expected = Tree(dir.Path());
+            const std::string target = dir.File(c.links.front().name);
+
+            std::string error;
+            const bool written = way.write(target, "new", &error);
+            if (c.written.empty()) {
+                EXPECT_FALSE(written);
+                EXPECT_NE(error.find("\"" + target + "\": " + c.reason), std::string::npos) << error;
+                EXPECT_NE(error.find(planted), std::string::npos) << error;
+                EXPECT_NE(error.find("\"" + dir.File(c.folder) + "\""), std::string::npos) << "the folder is named: " << error;
+                EXPECT_EQ(AtomicFileWriter::LastFailure().text, error);
+                EXPECT_FALSE(AtomicFileWriter::LastFailure().readOnly);
+            } else {
+                ASSERT_TRUE(written) << error;
+                expected[c.written] = "new";
+            }
+            // The links are as they were, and nothing but the file written changed or was made.
+            EXPECT_EQ(Tree(dir.Path()), expected);
+            for (const Planted& link : c.links) {
+                struct stat st {};
+                ASSERT_EQ(::lstat(dir.File(link.name).c_str(), &st), 0);
+                EXPECT_EQ(st.st_uid, link.owner) << link.name;
+            }
+        }
+    }
 }
 
 // The identity of a file and its bytes: unchanged means not replaced, not rewritten.
