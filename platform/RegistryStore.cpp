@@ -64,6 +64,7 @@ std::set<std::string> g_reported;        // files already said on the error stre
 bool g_refusalKept = false;              // the first refusal was recorded
 bool g_refusalTaken = false;             // and handed to the program
 std::string g_refusedPath;
+std::string g_refusalDetail;
 RegistryRefusal g_refusal = RegistryRefusal::None;
 
 const char* ReasonText(RegistryRefusal why)
@@ -75,6 +76,7 @@ const char* ReasonText(RegistryRefusal why)
     case RegistryRefusal::Unreadable: return "its permissions do not let the user read it";
     case RegistryRefusal::ReadOnlyFile: return "it is read-only";
     case RegistryRefusal::ReadOnlyFolder: return "its folder may not be written";
+    case RegistryRefusal::LinkRefused: return "it is a link that cannot be written through";
     case RegistryRefusal::None: break;
     }
     return "";
@@ -83,13 +85,15 @@ static_assert(RegistryStore::kMaxStoreBytes == std::size_t{16} << 20, "the refus
 
 bool KeepsNoChanges(RegistryRefusal why)
 {
-    return why == RegistryRefusal::ReadOnlyFile || why == RegistryRefusal::ReadOnlyFolder;
+    return why == RegistryRefusal::ReadOnlyFile || why == RegistryRefusal::ReadOnlyFolder ||
+           why == RegistryRefusal::LinkRefused;
 }
 
 // Says once per process and file that a store file was not read, or that changes to it are not
 // kept: the user learns why their settings are gone or do not stay. The first refusal is also kept
-// for the program's window to show.
-void ReportRefusal(const std::string& path, RegistryRefusal why)
+// for the program's window to show. detail: for a store kept as a link, the file it leads to
+// (ReadOnlyFile, ReadOnlyFolder) or why it is not written through (LinkRefused).
+void ReportRefusal(const std::string& path, RegistryRefusal why, const std::string& detail = std::string())
 {
     {
         const std::lock_guard<std::mutex> lock(g_refusalMutex);
@@ -97,14 +101,21 @@ void ReportRefusal(const std::string& path, RegistryRefusal why)
         if (!g_refusalKept) {
             g_refusalKept = true;
             g_refusedPath = path;
+            g_refusalDetail = detail;
             g_refusal = why;
         }
     }
     if (KeepsNoChanges(why)) {
+        std::string reason = ReasonText(why);
+        if (why == RegistryRefusal::LinkRefused) {
+            reason += ": " + detail;
+        } else if (!detail.empty()) {
+            reason += " (it is a link to \"" + detail + "\")";
+        }
         std::fprintf(stderr,
                      "%s: the settings file \"%s\" cannot be written: %s. The program uses the settings it holds "
                      "and does not keep changes to them.\n",
-                     program_invocation_short_name, path.c_str(), ReasonText(why));
+                     program_invocation_short_name, path.c_str(), reason.c_str());
     } else {
         std::fprintf(stderr,
                      "%s: the settings file \"%s\" was not read: %s. The program starts with empty settings and "
@@ -167,28 +178,50 @@ bool RegistryStore::IsWritable() const
     return WriteRefusal() == RegistryRefusal::None;
 }
 
-RegistryRefusal RegistryStore::WriteRefusal() const
+RegistryRefusal RegistryStore::WriteRefusal(std::string* destinationOut, std::string* detail) const
 {
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0) {
-        if (!ModeAllowsWrite(st) || ::access(path_.c_str(), W_OK) != 0) return RegistryRefusal::ReadOnlyFile;
-        // The file is replaced by a rename in its folder.
-        return ::access(FolderOf(path_).c_str(), W_OK) == 0 ? RegistryRefusal::None : RegistryRefusal::ReadOnlyFolder;
+    // The writer replaces the file at the end of the chain of links, in that file's folder: that
+    // file and folder decide, not the link's.
+    std::string destination;
+    std::string reason;
+    if (!AtomicFileWriter::EndOfLinks(path_, &destination, &reason)) {
+        if (detail != nullptr) *detail = reason;
+        return RegistryRefusal::LinkRefused;
     }
-    // No file yet: the nearest existing folder decides whether it can be made.
-    std::filesystem::path folder = std::filesystem::path(path_).parent_path();
+    if (destinationOut != nullptr) *destinationOut = destination;
+    struct stat st {};
+    if (::stat(destination.c_str(), &st) == 0) {
+        if (!ModeAllowsWrite(st) || ::access(destination.c_str(), W_OK) != 0) return RegistryRefusal::ReadOnlyFile;
+        // The file is replaced by a rename in its folder.
+        return ::access(FolderOf(destination).c_str(), W_OK) == 0 ? RegistryRefusal::None
+                                                                  : RegistryRefusal::ReadOnlyFolder;
+    }
+    // No file yet: the nearest existing folder decides whether it can be made (at the end of a link
+    // that folder exists, or the writer refuses the chain).
+    std::filesystem::path folder = std::filesystem::path(destination).parent_path();
     std::error_code ec;
     while (!folder.empty() && !std::filesystem::exists(folder, ec)) folder = folder.parent_path();
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0 ? RegistryRefusal::None
                                                                        : RegistryRefusal::ReadOnlyFolder;
 }
 
-RegistryRefusal RegistryStore::TakeRefusal(std::string* path)
+void RegistryStore::ReportWriteRefusal() const
+{
+    std::string destination;
+    std::string detail;
+    const RegistryRefusal why = WriteRefusal(&destination, &detail);
+    if (why == RegistryRefusal::None) return;
+    if (why != RegistryRefusal::LinkRefused && destination != path_) detail = destination;
+    ReportRefusal(path_, why, detail);
+}
+
+RegistryRefusal RegistryStore::TakeRefusal(std::string* path, std::string* detail)
 {
     const std::lock_guard<std::mutex> lock(g_refusalMutex);
     if (!g_refusalKept || g_refusalTaken) return RegistryRefusal::None;
     g_refusalTaken = true;
     if (path != nullptr) *path = g_refusedPath;
+    if (detail != nullptr) *detail = g_refusalDetail;
     return g_refusal;
 }
 
@@ -202,7 +235,7 @@ RegStatus RegistryStore::Load(RegistryDocument* doc) const
             return RegStatus::BadStore;
         }
         // A store the user may read but not write is used; that changes are not kept is said.
-        if (const RegistryRefusal why = WriteRefusal(); why != RegistryRefusal::None) ReportRefusal(path_, why);
+        ReportWriteRefusal();
         return RegStatus::Ok;
     }
     doc->Parse({});
@@ -212,7 +245,7 @@ RegStatus RegistryStore::Load(RegistryDocument* doc) const
         // A missing file is an empty store (said when it cannot be made); a file in a folder the
         // user may not look into is one the user may not read.
         if (error == ENOENT || error == ENOTDIR) {
-            if (const RegistryRefusal why = WriteRefusal(); why != RegistryRefusal::None) ReportRefusal(path_, why);
+            ReportWriteRefusal();
             return RegStatus::Ok;
         }
         if (error != EACCES) return RegStatus::AccessDenied;
@@ -240,10 +273,13 @@ RegStatus RegistryStore::Load(RegistryDocument* doc) const
 
 RegStatus RegistryStore::Modify(const std::function<RegStatus(RegistryDocument&)>& change) const
 {
-    if (!IsWritable()) return RegStatus::AccessDenied;
+    std::string destination;
+    if (WriteRefusal(&destination) != RegistryRefusal::None) return RegStatus::AccessDenied;
     std::error_code ec;
-    std::filesystem::create_directories(FolderOf(path_), ec);
-    LockFile lock(path_ + ".lock");
+    std::filesystem::create_directories(FolderOf(destination), ec);
+    // The lock lies beside the file the writer replaces, so that every link to one store takes the
+    // one lock.
+    LockFile lock(destination + ".lock");
     if (!lock.Held()) return RegStatus::WriteFailed;
 
     RegistryDocument doc;

@@ -5,8 +5,11 @@
 // cannot be read as one (not a regular file, larger than any store, malformed, or one the user may
 // not read) reads as an empty store and is never rewritten. A store that is read but cannot be
 // written (the file read-only, or its folder not writable, so it can be neither replaced nor made)
-// is used as it is, and changes to it are not kept. Either way the process says so once on its
-// error stream, and keeps the first such refusal for the programs to tell the user (TakeRefusal).
+// is used as it is, and changes to it are not kept. A store kept as a link is judged at the file
+// its chain of links leads to, as the writer follows it (a chain the writer refuses keeps no
+// changes), and is locked beside that file, so two links to one store take one lock. Either way
+// the process says so once on its error stream, and keeps the first such refusal for the programs
+// to tell the user (TakeRefusal).
 #pragma once
 
 #include "platform/RegistryDocument.h"
@@ -18,8 +21,17 @@
 #include <string>
 
 // Why a store file was not read (NotRegularFile to Unreadable), or why changes to it are not kept
-// (ReadOnlyFile, ReadOnlyFolder).
-enum class RegistryRefusal { None, NotRegularFile, TooLarge, Malformed, Unreadable, ReadOnlyFile, ReadOnlyFolder };
+// (ReadOnlyFile, ReadOnlyFolder, LinkRefused: a link the writer does not write through).
+enum class RegistryRefusal {
+    None,
+    NotRegularFile,
+    TooLarge,
+    Malformed,
+    Unreadable,
+    ReadOnlyFile,
+    ReadOnlyFolder,
+    LinkRefused
+};
 
 class RegistryStore {
 public:
@@ -34,8 +46,10 @@ public:
     // The name under which a root is written in the file ("HKEY_LOCAL_MACHINE"), empty if unknown.
     static std::string RootName(HKEY root);
     // The first store file of this process that was refused, and why; once only: later calls give
-    // None. The programs show it to the user when their window is up.
-    static RegistryRefusal TakeRefusal(std::string* path);
+    // None. The programs show it to the user when their window is up. detail: for a store kept as
+    // a link, the file it leads to (ReadOnlyFile, ReadOnlyFolder) or why it is not written through
+    // (LinkRefused); empty otherwise.
+    static RegistryRefusal TakeRefusal(std::string* path, std::string* detail = nullptr);
 
     const std::string& FilePath() const { return path_; }
 
@@ -45,8 +59,9 @@ public:
     // Opens the key read-write, creating it and its parents when missing.
     RegStatus CreateKey(HKEY root, const std::string& subPath, RegistryKey* out) const;
 
-    // False when the file (or, while it does not exist, its folder) denies writing. The file's
-    // write bits count for every user alike, so a store marked read-only stays read-only.
+    // False when the file (or, while it does not exist, its folder) denies writing, judged at the
+    // end of the store's chain of links. The file's write bits count for every user alike, so a
+    // store marked read-only stays read-only.
     bool IsWritable() const;
 
     // Reads and parses the file as it is now. A missing file is an empty store; a file that is
@@ -61,8 +76,12 @@ public:
     static std::string FullPath(HKEY root, const std::string& subPath);
 
 private:
-    // None, or why the store cannot be written: ReadOnlyFile or ReadOnlyFolder.
-    RegistryRefusal WriteRefusal() const;
+    // None, or why the store cannot be written: ReadOnlyFile, ReadOnlyFolder or LinkRefused.
+    // destination gets the file a write reaches (the store, or the end of its chain of links);
+    // detail gets the writer's reason for LinkRefused.
+    RegistryRefusal WriteRefusal(std::string* destination = nullptr, std::string* detail = nullptr) const;
+    // Says why changes are not kept, when they are not (once per process and file).
+    void ReportWriteRefusal() const;
 
     std::string path_;
 };

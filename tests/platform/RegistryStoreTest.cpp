@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
@@ -259,7 +260,7 @@ TEST_F(RegistryStoreTest, AFifoOrAHugeFileIsRefusedUnreadSaidOnceAndNeverRewritt
 // values it holds are not lost. A file that is read-only, or that sits (or would be made) in a
 // folder the user may not write, is read as usual, and changes to it are refused. Either is said
 // once on the error stream with the path and the reason; a sound store and a first start say
-// nothing.
+// nothing. A store kept as a link is judged at the file the link leads to, and that file's folder.
 TEST_F(RegistryStoreTest, AStoreTheUserMayNotReadOrWriteIsSaidOnceAndLeftAsItIs)
 {
     if (!OrdinaryUser::Possible()) GTEST_SKIP() << "this process cannot take on an ordinary user";
@@ -268,38 +269,70 @@ TEST_F(RegistryStoreTest, AStoreTheUserMayNotReadOrWriteIsSaidOnceAndLeftAsItIs)
         const char* name; // also the folder's
         mode_t folderMode;
         int fileMode; // kNoFile: the store does not exist yet
+        // The store is a link in the folder to <name>-target/registry.reg, whose folder and file
+        // have the modes above.
+        bool linked;
         RegStatus load;
         bool valuesRead;
         RegStatus write;
         const char* said; // nullptr: nothing is said
+        // The link is another user's (the superuser's) in a sticky folder every user may write,
+        // which the user owns: the writer does not follow it.
+        bool planted = false;
     };
     const Case cases[] = {
-        {"unreadable", 0755, 0200, RegStatus::BadStore, false, RegStatus::BadStore,
+        {"unreadable", 0755, 0200, false, RegStatus::BadStore, false, RegStatus::BadStore,
          "was not read: its permissions do not let the user read it"},
-        {"unsearchable-folder", 0600, 0644, RegStatus::BadStore, false, RegStatus::WriteFailed,
+        {"unsearchable-folder", 0600, 0644, false, RegStatus::BadStore, false, RegStatus::WriteFailed,
          "was not read: its permissions do not let the user read it"},
-        {"read-only", 0755, 0444, RegStatus::Ok, true, RegStatus::AccessDenied, "cannot be written: it is read-only"},
-        {"read-only-folder", 0555, 0644, RegStatus::Ok, true, RegStatus::AccessDenied,
+        {"read-only", 0755, 0444, false, RegStatus::Ok, true, RegStatus::AccessDenied, "cannot be written: it is read-only"},
+        {"read-only-folder", 0555, 0644, false, RegStatus::Ok, true, RegStatus::AccessDenied,
          "cannot be written: its folder may not be written"},
-        {"missing-in-read-only-folder", 0555, kNoFile, RegStatus::Ok, false, RegStatus::AccessDenied,
+        {"missing-in-read-only-folder", 0555, kNoFile, false, RegStatus::Ok, false, RegStatus::AccessDenied,
          "cannot be written: its folder may not be written"},
-        {"sound", 0755, 0644, RegStatus::Ok, true, RegStatus::Ok, nullptr},
-        {"first-start", 0755, kNoFile, RegStatus::Ok, false, RegStatus::Ok, nullptr},
+        {"sound", 0755, 0644, false, RegStatus::Ok, true, RegStatus::Ok, nullptr},
+        {"first-start", 0755, kNoFile, false, RegStatus::Ok, false, RegStatus::Ok, nullptr},
+        {"linked-into-read-only-folder", 0555, 0644, true, RegStatus::Ok, true, RegStatus::AccessDenied,
+         "cannot be written: its folder may not be written (it is a link to"},
+        {"dangling-link-into-read-only-folder", 0555, kNoFile, true, RegStatus::Ok, false, RegStatus::AccessDenied,
+         "cannot be written: its folder may not be written (it is a link to"},
+        {"linked-to-read-only-file", 0755, 0444, true, RegStatus::Ok, true, RegStatus::AccessDenied,
+         "cannot be written: it is read-only (it is a link to"},
+        {"linked-sound", 0755, 0644, true, RegStatus::Ok, true, RegStatus::Ok, nullptr},
+        {"dangling-link-first-start", 0755, kNoFile, true, RegStatus::Ok, false, RegStatus::Ok, nullptr},
+        {"planted-link", 0755, 0644, true, RegStatus::Ok, true, RegStatus::AccessDenied,
+         "cannot be written: it is a link that cannot be written through: it is a link that another user made in "
+         "the shared folder",
+         true},
     };
     const std::string stored = "ZARN REGISTRY 1\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"v\"=dword:00000001\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string folder = dir.File(c.name);
-        const std::string path = folder + "/registry.reg";
-        ASSERT_TRUE(std::filesystem::create_directory(folder));
-        if (c.fileMode != kNoFile) WriteFile(path, stored);
+        // Only the superuser can make a link of another user; where the kernel protects such links
+        // itself, it refuses the read as well, and that is the kernel's word.
+        if (c.planted && (::geteuid() != 0 || ReadFile("/proc/sys/fs/protected_symlinks").rfind("0", 0) != 0)) continue;
+        const std::string path = dir.File(c.name) + "/registry.reg";
+        // The folder and file the modes apply to: the store's own, or those its link leads to.
+        const std::string folder = c.linked ? dir.File(std::string(c.name) + "-target") : dir.File(c.name);
+        const std::string storedAt = folder + "/registry.reg";
+        ASSERT_TRUE(std::filesystem::create_directory(dir.File(c.name)));
+        if (c.linked) {
+            ASSERT_TRUE(std::filesystem::create_directory(folder));
+            const std::string link = "../" + std::string(c.name) + "-target/registry.reg";
+            ASSERT_EQ(::symlink(link.c_str(), path.c_str()), 0);
+        }
+        if (c.fileMode != kNoFile) WriteFile(storedAt, stored);
         ASSERT_TRUE(OrdinaryUser::Own(dir.Path()));
         if (c.fileMode != kNoFile) {
-            ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.fileMode)), 0);
+            ASSERT_EQ(::chmod(storedAt.c_str(), static_cast<mode_t>(c.fileMode)), 0);
         }
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        if (c.planted) {
+            ASSERT_EQ(::chmod(dir.File(c.name).c_str(), 01777), 0);
+            ASSERT_EQ(::lchown(path.c_str(), 0, 0), 0);
+        }
         struct stat before {};
-        const bool existed = ::stat(path.c_str(), &before) == 0;
+        const bool existed = ::stat(storedAt.c_str(), &before) == 0;
 
         int answer[2] = {-1, -1};
         int errors[2] = {-1, -1};
@@ -356,12 +389,16 @@ TEST_F(RegistryStoreTest, AStoreTheUserMayNotReadOrWriteIsSaidOnceAndLeftAsItIs)
         ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
         if (c.write != RegStatus::Ok) {
             struct stat after {};
-            EXPECT_EQ(::stat(path.c_str(), &after) == 0, existed);
+            EXPECT_EQ(::stat(storedAt.c_str(), &after) == 0, existed);
             if (existed) {
                 EXPECT_EQ(after.st_ino, before.st_ino);
                 EXPECT_EQ(after.st_mode, before.st_mode);
-                EXPECT_EQ(ReadFile(path), stored);
+                EXPECT_EQ(ReadFile(storedAt), stored);
             }
+        } else if (c.linked) {
+            // Written through the link, which stays a link.
+            EXPECT_TRUE(std::filesystem::is_symlink(path));
+            EXPECT_NE(ReadFile(storedAt).find("dword:00000002"), std::string::npos) << ReadFile(storedAt);
         }
     }
 }
@@ -414,17 +451,23 @@ TEST(RegistryStorePath, EnvironmentChoosesTheFile)
     if (saved) ::setenv("ZARN_REGISTRY_FILE", keep.c_str(), 1);
 }
 
-// Writers in several processes at once: every value of every writer must survive.
+// Writers in several processes at once: every value of every writer must survive, also when some
+// reach the store through links to it (one lock, beside the file itself, guards them all).
 TEST_F(RegistryStoreTest, ConcurrentWritersInOtherProcessesLoseNothing)
 {
-    constexpr int kWriters = 4;
+    constexpr int kWriters = 6;
     constexpr int kValues = 15;
+    std::filesystem::create_directories(dir.File("cfg"));
+    std::filesystem::create_directories(dir.File("links"));
+    ASSERT_EQ(::symlink("../cfg/registry.reg", dir.File("links/relative.reg").c_str()), 0);
+    ASSERT_EQ(::symlink(file.c_str(), dir.File("links/absolute.reg").c_str()), 0);
+    const std::string ways[] = {file, dir.File("links/relative.reg"), dir.File("links/absolute.reg")};
     std::vector<pid_t> children;
     for (int w = 0; w < kWriters; ++w) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            const RegistryStore own(file);
+            const RegistryStore own(ways[w % 3]);
             for (int i = 0; i < kValues; ++i) {
                 RegistryKey key;
                 if (own.CreateKey(HKEY_LOCAL_MACHINE, "K\\W" + std::to_string(w), &key) != RegStatus::Ok ||
@@ -450,6 +493,11 @@ TEST_F(RegistryStoreTest, ConcurrentWritersInOtherProcessesLoseNothing)
             EXPECT_EQ(data, Sz(std::to_string(i)));
         }
     }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.File("links"))) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"absolute.reg", "relative.reg"})) << "no lock beside a link";
+    EXPECT_TRUE(std::filesystem::exists(file + ".lock"));
 }
 
 // The helper program is a separate process with its own store object.

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,9 +22,16 @@ struct NoticeCase {
     const char* name;
     std::function<bool(const std::string&)> make;
     int message;
-    int reason;
+    // The reason told, for the store at the path given.
+    std::function<std::string(const std::string&)> reason;
     const char* says; // part of the notice
 };
+
+// A reason that is one of the program's texts.
+std::function<std::string(const std::string&)> Text(int id)
+{
+    return [id](const std::string&) { return GetLangString(id); };
+}
 
 // In the fresh process: refuses the case's store and checks what is told; ends the process with 0
 // when all is as it should be, else says what was told and ends with 1.
@@ -37,7 +45,7 @@ struct NoticeCase {
     RegistryDocument doc;
     RegistryStore(file).Load(&doc);
     const std::string told = RegistryRefusalNotice::Take();
-    ok = ok && told == FormatLangString(c.message, {file, GetLangString(c.reason)});
+    ok = ok && told == FormatLangString(c.message, {file, c.reason(file)});
     ok = ok && told.find(file) != std::string::npos && told.find(c.says) != std::string::npos;
     ok = ok && RegistryRefusalNotice::Take().empty(); // told once only
     std::fprintf(stderr, "told: %s\n", told.c_str());
@@ -52,18 +60,52 @@ TEST(RegistryRefusalNotice, NamesTheFirstRefusedFileAndItsReasonOnce)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const NoticeCase cases[] = {
         {"fifo", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; },
-         RegistryRefusalNotice::kTextMessage, RegistryRefusalNotice::kTextNotRegularFile, "not a regular file"},
+         RegistryRefusalNotice::kTextMessage, Text(RegistryRefusalNotice::kTextNotRegularFile), "not a regular file"},
         // Read-only for every user alike: the superuser, too, keeps no changes to it.
         {"read-only",
          [](const std::string& path) {
              WriteFile(path, "ZARN REGISTRY 1\r\n");
              return ::chmod(path.c_str(), 0444) == 0;
          },
-         RegistryRefusalNotice::kTextNotWrittenMessage, RegistryRefusalNotice::kTextReadOnlyFile,
+         RegistryRefusalNotice::kTextNotWrittenMessage, Text(RegistryRefusalNotice::kTextReadOnlyFile),
+         "will not be kept"},
+        // A store kept as a link is judged at the file it leads to, which the notice names.
+        {"linked to a read-only file",
+         [](const std::string& path) {
+             const std::string target = path + ".target";
+             WriteFile(target, "ZARN REGISTRY 1\r\n");
+             return ::chmod(target.c_str(), 0444) == 0 && ::symlink(target.c_str(), path.c_str()) == 0;
+         },
+         RegistryRefusalNotice::kTextNotWrittenMessage,
+         [](const std::string& path) {
+             return GetLangString(RegistryRefusalNotice::kTextReadOnlyFile) + " " +
+                    FormatLangString(RegistryRefusalNotice::kTextLinkedFile, {path + ".target"});
+         },
+         ".target"},
+        // Another user's link in a shared folder (the superuser makes it): not written through.
+        {"planted link",
+         [](const std::string& path) {
+             const std::string folder = path.substr(0, path.rfind('/'));
+             WriteFile(path + ".target", "ZARN REGISTRY 1\r\n");
+             return ::geteuid() == 0 && ::chmod(folder.c_str(), 01777) == 0 &&
+                    ::symlink((path + ".target").c_str(), path.c_str()) == 0 && ::lchown(path.c_str(), 65534, 65534) == 0;
+         },
+         RegistryRefusalNotice::kTextNotWrittenMessage,
+         [](const std::string& path) {
+             return FormatLangString(RegistryRefusalNotice::kTextLinkRefused,
+                                     {"it is a link that another user made in the shared folder \"" +
+                                      path.substr(0, path.rfind('/')) + "\", so it is not followed"});
+         },
          "will not be kept"},
     };
     for (const NoticeCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Only the superuser makes another user's link; where the kernel protects such links itself,
+        // it refuses the read too, which is its own word.
+        if (std::string(c.name) == "planted link" &&
+            (::geteuid() != 0 || ReadFile("/proc/sys/fs/protected_symlinks").rfind("0", 0) != 0)) {
+            continue;
+        }
         EXPECT_EXIT(TellAndExit(c), ::testing::ExitedWithCode(0), "told: ");
     }
 }

@@ -1,5 +1,6 @@
 // A program started (offscreen) as an ordinary user with a registry file that the user may not
-// read, one that is read-only, or one in a folder the user may not write. It comes up, says once
+// read, one that is read-only, or one in a folder the user may not write, also when the file named
+// is a link to such a file, or to a missing one in such a folder. It comes up, says once
 // which file and why (on its error stream, and to the user in a message through the prompt
 // service; for a file it cannot write, that changes will not be kept), and leaves the file as it
 // was. A first start, with no file yet in a folder the user may write, says nothing. Shared by the
@@ -30,7 +31,8 @@ inline void ExpectRegistryFilesTheUserMayNotReadOrWriteToldOnceAndKept(const QSt
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString root = folder.path();
-    for (const char* sub : {"run", "data", "config", "tmp", "unreadable", "read-only", "locked", "first"}) {
+    for (const char* sub : {"run", "data", "config", "tmp", "unreadable", "read-only", "locked", "first", "links",
+                            "locked-target", "dangling-target"}) {
         ASSERT_TRUE(QDir(root).mkpath(sub));
     }
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -44,16 +46,24 @@ inline void ExpectRegistryFilesTheUserMayNotReadOrWriteToldOnceAndKept(const QSt
         const char* folder; // under root; the file in it is registry.reg
         mode_t folderMode;
         int fileMode; // -1: no file
+        // The settings file named: "registry.reg" in the folder, or a link to it of this name in
+        // links/ (the modes are those of the folder and file the link leads to).
+        const char* link;
         const char* said; // what the notice says after the path; nullptr: nothing is told
         const char* reason;
         const char* consequence; // in the message to the user
     };
     const Case cases[] = {
-        {"unreadable", 0755, 0200, " was not read: ", "its permissions do not let the user read it",
+        {"unreadable", 0755, 0200, nullptr, " was not read: ", "its permissions do not let the user read it",
          "starts with empty settings"},
-        {"read-only", 0755, 0444, " cannot be written: ", "read-only", "will not be kept"},
-        {"locked", 0555, 0644, " cannot be written: ", "its folder may not be written", "will not be kept"},
-        {"first", 0755, -1, nullptr, nullptr, nullptr},
+        {"read-only", 0755, 0444, nullptr, " cannot be written: ", "read-only", "will not be kept"},
+        {"locked", 0555, 0644, nullptr, " cannot be written: ", "its folder may not be written", "will not be kept"},
+        {"first", 0755, -1, nullptr, nullptr, nullptr, nullptr},
+        // The link's own folder may be written; the target's folder decides.
+        {"locked-target", 0555, 0644, "linked.reg", " cannot be written: ", "its folder may not be written",
+         "will not be kept"},
+        {"dangling-target", 0555, -1, "dangling.reg", " cannot be written: ", "its folder may not be written",
+         "will not be kept"},
     };
     const QByteArray stored = "ZARN REGISTRY 1\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\KESTRIN\\Kept]\r\n\"v\"=dword:00000007\r\n";
     for (const Case& c : cases) {
@@ -62,6 +72,10 @@ inline void ExpectRegistryFilesTheUserMayNotReadOrWriteToldOnceAndKept(const QSt
             QFile out(QString::fromStdString(file));
             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
             ASSERT_EQ(out.write(stored), stored.size());
+        }
+        if (c.link != nullptr) {
+            const std::string link = (root + "/links/" + c.link).toStdString();
+            ASSERT_EQ(::symlink(("../" + std::string(c.folder) + "/registry.reg").c_str(), link.c_str()), 0);
         }
     }
     ASSERT_TRUE(OrdinaryUser::Own(root.toStdString()));
@@ -77,9 +91,10 @@ inline void ExpectRegistryFilesTheUserMayNotReadOrWriteToldOnceAndKept(const QSt
         ASSERT_EQ(::chmod(where.c_str(), c.folderMode), 0);
         struct stat before {};
         const bool existed = ::stat(file.c_str(), &before) == 0;
-        env.insert("ZARN_REGISTRY_FILE", QString::fromStdString(file));
+        const std::string named = c.link != nullptr ? (root + "/links/" + c.link).toStdString() : file;
+        env.insert("ZARN_REGISTRY_FILE", QString::fromStdString(named));
 
-        const QByteArray path = QByteArray::fromStdString(file);
+        const QByteArray path = QByteArray::fromStdString(named);
         QList<QByteArray> lines{up};
         const QByteArray told = name.toLower() + ": prompt: The settings file " + path + (c.said ? c.said : "");
         if (c.said != nullptr) lines.append(told);
@@ -99,6 +114,10 @@ inline void ExpectRegistryFilesTheUserMayNotReadOrWriteToldOnceAndKept(const QSt
         const QByteArray message = start.said.mid(at, start.said.indexOf('\n', at) - at);
         EXPECT_TRUE(message.contains(c.reason)) << message.constData();
         EXPECT_TRUE(message.contains(c.consequence)) << message.constData();
+        if (c.link != nullptr) {
+            // The file the link leads to is named, as its folder is the one meant.
+            EXPECT_TRUE(message.contains("../" + QByteArray(c.folder) + "/registry.reg")) << message.constData();
+        }
 
         struct stat after {};
         ASSERT_EQ(::stat(file.c_str(), &after) == 0, existed);
