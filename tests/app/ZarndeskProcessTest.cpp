@@ -581,6 +581,70 @@ TEST_F(ZarndeskProcessTest, AsAnOrdinaryUserAReadOnlyProfileIsNotReplacedAndTheR
     EXPECT_EQ(kept.readAll(), bytes);
 }
 
+// A backup received from the meter into a sticky folder that every user may write (as /tmp): onto a
+// link that another user (uid 65534) made there, the command is refused with a message naming the
+// file and why, and neither the link nor the file it points at changes; onto the user's own link
+// there, the backup is written through it. Only the superuser can make a link of another user.
+TEST_F(ZarndeskProcessTest, ABackupOntoALinkAnotherUserPlantedInASharedFolderIsRefusedNamingIt)
+{
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can make a link that another user owns";
+    const std::string shared = Path("shared").toStdString();
+    const std::string victim = Path("victim/notes.txt").toStdString();
+    fs::create_directories(shared);
+    fs::create_directories(Path("victim").toStdString());
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    struct Row {
+        const char* file; // in the shared folder, a link to the victim
+        uid_t owner;
+        bool refused;
+    };
+    for (const Row& row : {Row{"planted.csv", OrdinaryUser::kUid, true}, Row{"mine.csv", ::geteuid(), false}}) {
+        SCOPED_TRACE(row.file);
+        {
+            QFile kept(QString::fromStdString(victim));
+            ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+            kept.write("the user's own notes\n");
+        }
+        const std::string link = shared + "/" + row.file;
+        ASSERT_EQ(::symlink("../victim/notes.txt", link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), row.owner, row.owner), 0);
+
+        QProcessEnvironment env = env_;
+        env.insert("ZARN_SIMULATED_METER", "T-520D");
+        env.insert("ZARN_SIMULATED_BACKUP", QString::fromStdString(link));
+        const EndedRun run = RunUntilEnded(env, "zarndesk: backup command over\n");
+        ASSERT_TRUE(run.seen) << run.said.constData();
+        EXPECT_TRUE(run.ended) << run.said.constData();
+
+        const QByteArray refusal = QByteArray::fromStdString(
+            "\"" + link + "\": it is a link that another user made in the shared folder \"" + shared +
+            "\", so it is not followed");
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link).string(), "../victim/notes.txt");
+        QFile kept(QString::fromStdString(victim));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        const QByteArray content = kept.readAll();
+        if (row.refused) {
+            EXPECT_TRUE(run.said.contains("zarndesk: prompt: " + QByteArray::fromStdString(Text(6041)) + "\n" + refusal +
+                                          "\n"))
+                << run.said.constData();
+            EXPECT_EQ(content, "the user's own notes\n");
+        } else {
+            EXPECT_FALSE(run.said.contains("zarndesk: prompt:")) << run.said.constData();
+            EXPECT_NE(content, "the user's own notes\n") << "the backup did not reach the link's target";
+            // The backup's first line names the meter's kind.
+            EXPECT_TRUE(content.startsWith(QByteArray::fromStdString(Text(7199)))) << content.constData();
+        }
+        // Nothing is left beside the links or the file they point at.
+        for (const std::string& folder : {shared, Path("victim").toStdString()}) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                EXPECT_EQ(entry.path().filename().string().find(".zarn-tmp"), std::string::npos) << entry.path();
+            }
+        }
+    }
+}
+
 // Under a virtual display, the start-up update check meets a server that answers and then sends a
 // byte every two seconds. The user closes the check's dialog and the main window: the program ends
 // once its closing splash (two seconds, as designed) is over, not held by the transfer.

@@ -11,6 +11,7 @@
 #include "tests/support/SimT310Mode.h"
 #include "tests/support/SimT310SerialLink.h"
 #include "tests/support/SimulatedLineWaiter.h"
+#include "tests/support/switch/SimulatedBackupSession.h"
 #include "tests/support/switch/SimulatedCloseOnInput.h"
 #include "tests/support/switch/SimulatedWizardSession.h"
 #include "tests/support/switch/SimulatedManualSession.h"
@@ -96,6 +97,8 @@ public:
         if (wizard_ != nullptr) wizard_->Start();
         manual_ = SimulatedManualSession::FromEnvironment();
         if (manual_ != nullptr) manual_->Start();
+        backup_ = SimulatedBackupSession::FromEnvironment();
+        if (backup_ != nullptr) backup_->Start();
         closer_ = SimulatedCloseOnInput::FromEnvironment();
         const char* name = std::getenv(kSendVariable);
         if (name == nullptr || *name == '\0') return;
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<QTimer> okPresser_;
     std::unique_ptr<SimulatedWizardSession> wizard_;
     std::unique_ptr<SimulatedManualSession> manual_;
+    std::unique_ptr<SimulatedBackupSession> backup_;
     std::unique_ptr<SimulatedCloseOnInput> closer_;
 };
 

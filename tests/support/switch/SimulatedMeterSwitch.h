@@ -9,8 +9,10 @@
 // the profile to slot 1, sends it (the send question needs ZARN_PROMPT_ECHO to be answered) and
 // writes the meter list again. With ZARN_SIMULATED_WIZARD naming a folder of chart photographs it
 // plays a profile-making session (SimulatedWizardSession); with ZARN_SIMULATED_MANUAL naming keys
-// to type, a manual-entry session (SimulatedManualSession). With ZARN_SIMULATED_CLOSE_ON_INPUT set,
-// a line on the standard input closes the program (SimulatedCloseOnInput).
+// to type, a manual-entry session (SimulatedManualSession); with ZARN_SIMULATED_BACKUP naming a
+// file, a session that receives the meter's backup into it (SimulatedBackupSession). With
+// ZARN_SIMULATED_CLOSE_ON_INPUT set, a line on the standard input closes the program
+// (SimulatedCloseOnInput).
 #pragma once
 
 #include <memory>
